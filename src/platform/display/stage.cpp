@@ -1,0 +1,119 @@
+#include "platform/display/stage.h"
+
+#include <sys/stat.h>
+#include <algorithm>
+
+#include "platform/runtime/runtime.h"
+
+namespace plat {
+
+float Canvas::scale() const {
+  if (windowW <= 0 || windowH <= 0) return 1;
+  return std::max(float(windowW) / kWidth, float(windowH) / kHeight);
+}
+float Canvas::actualW() const {
+  return float(windowW) / scale();
+}
+float Canvas::actualH() const {
+  return float(windowH) / scale();
+}
+
+Stage::Stage(Runtime& rt, DisplayBackend* backend) : rt_(rt), backend_(backend) {
+  root_ = std::make_unique<Group>(this);
+  content_ = static_cast<Group*>(root_->insert(std::make_unique<Group>(this)));
+  content_->name = "content";
+  overlay_ = static_cast<Group*>(root_->insert(std::make_unique<Group>(this)));
+  overlay_->name = "overlay";
+}
+
+Stage::~Stage() {
+  // Free retired objects before the tree that may still be referenced by them goes.
+  rt_.flushDeferred();
+  root_.reset();
+}
+
+static bool fileExists(const std::string& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Stage::resolveImage(const std::string& path) {
+  std::string full = resolver_ ? resolver_(path) : path;
+  if (full.empty()) return {};
+  if (canvas_.contentScaleFactor() >= 1.1f) {
+    auto dot = full.find_last_of('.');
+    auto slash = full.find_last_of('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+      std::string hi = full.substr(0, dot) + "_2X" + full.substr(dot);
+      if (fileExists(hi)) return hi;
+    }
+  }
+  return fileExists(full) ? full : std::string();
+}
+
+template <class T>
+T* Stage::place(Group* parent, std::unique_ptr<T> obj) {
+  Group* p = parent ? parent : content_;
+  if (p->removed()) {
+    // Building into a removed group: the object goes with it at the end of the frame.
+    T* raw = obj.get();
+    p->insert(std::move(obj));
+    raw->detachDeep();
+    return raw;
+  }
+  return static_cast<T*>(p->insert(std::move(obj)));
+}
+
+Group* Stage::newGroup(Group* parent) {
+  return place(parent, std::make_unique<Group>(this));
+}
+
+Image* Stage::newImage(Group* parent, const std::string& path, float w, float h) {
+  std::string resolved = resolveImage(path);
+  bool found = !resolved.empty();
+  auto img = std::make_unique<Image>(this, path, resolved, found);
+  if ((w <= 0 || h <= 0) && found && backend_) {
+    if (auto sz = backend_->imageSize(resolved)) {
+      if (w <= 0) w = float(sz->first);
+      if (h <= 0) h = float(sz->second);
+    }
+  }
+  img->setSize(std::max(0.f, w), std::max(0.f, h));
+  return place(parent, std::move(img));
+}
+
+Text* Stage::newText(Group* parent, const std::string& text, float x, float y, Text::Style st) {
+  auto t = std::make_unique<Text>(this, text, std::move(st));
+  t->x = x;
+  t->y = y;
+  return place(parent, std::move(t));
+}
+
+RectShape* Stage::newRect(Group* parent, float x, float y, float w, float h) {
+  auto r = std::make_unique<RectShape>(this, w, h);
+  r->x = x;
+  r->y = y;
+  return place(parent, std::move(r));
+}
+
+Line* Stage::newLine(Group* parent, float x1, float y1, float x2, float y2) {
+  auto l = std::make_unique<Line>(this, 0.f, 0.f, x2 - x1, y2 - y1);
+  l->x = x1;
+  l->y = y1;
+  return place(parent, std::move(l));
+}
+
+Circle* Stage::newCircle(Group* parent, float x, float y, float radius) {
+  auto c = std::make_unique<Circle>(this, radius);
+  c->x = x;
+  c->y = y;
+  return place(parent, std::move(c));
+}
+
+void Stage::retire(std::unique_ptr<DisplayObject> obj) {
+  obj->detachDeep();
+  std::shared_ptr<DisplayObject> keep(std::move(obj));
+  rt_.deferDelete([keep]() mutable { keep.reset(); });
+}
+
+}  // namespace plat

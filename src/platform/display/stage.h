@@ -1,0 +1,77 @@
+#pragma once
+// The stage: the root of the display tree, the design canvas and the factories for new objects.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/display/backend.h"
+#include "platform/display/display.h"
+
+namespace plat {
+
+class Runtime;
+
+// The design canvas scaled "zoomEven" into a window: one uniform scale that fills the window,
+// what does not fit is cut, content anchored top-left.
+struct Canvas {
+  static constexpr float kWidth = 768, kHeight = 1024;
+  int windowW = 768, windowH = 1024;
+  // Scale from content units to window pixels.
+  float scale() const;
+  // The visible area in content units: (0, 0) to (actualW, actualH).
+  float actualW() const;
+  float actualH() const;
+  // Content units per window pixel as the platform reports it (for "_2X" images).
+  float contentScaleFactor() const { return scale(); }
+};
+
+class Stage {
+ public:
+  Stage(Runtime& rt, DisplayBackend* backend);
+  ~Stage();
+
+  Runtime& runtime() { return rt_; }
+  DisplayBackend& backend() { return *backend_; }
+  void setBackend(DisplayBackend* b) { backend_ = b; }
+  Canvas& canvas() { return canvas_; }
+
+  // The whole tree: content (scenes and everything the game draws), then overlay (system alerts).
+  Group& root() { return *root_; }
+  Group& content() { return *content_; }
+  Group& overlay() { return *overlay_; }
+  Color background{0, 0, 0, 1};
+
+  // The default anchor of new objects: centre at launch, top-left on request.
+  void setDefaultAnchorTopLeft(bool topLeft) { anchorTopLeft_ = topLeft; }
+  bool defaultAnchorTopLeft() const { return anchorTopLeft_; }
+
+  // Resolves an image path: absolute paths as they are, others against the resources folder;
+  // with a content scale of 1.1 or more a "_2X" file beside it wins when it exists.
+  void setImageResolver(std::function<std::string(const std::string&)> r) { resolver_ = std::move(r); }
+  std::string resolveImage(const std::string& path);
+
+  // Factories. A null parent means the content layer. Width/height 0: the image's own size.
+  Group* newGroup(Group* parent);
+  Image* newImage(Group* parent, const std::string& path, float w = 0, float h = 0);
+  Text* newText(Group* parent, const std::string& text, float x, float y, Text::Style st);
+  RectShape* newRect(Group* parent, float x, float y, float w, float h);
+  Line* newLine(Group* parent, float x1, float y1, float x2, float y2);
+  Circle* newCircle(Group* parent, float x, float y, float radius);
+
+  // Called by removeSelf(): cancels what the object owned and frees it at the end of the frame.
+  void retire(std::unique_ptr<DisplayObject> obj);
+
+ private:
+  template <class T>
+  T* place(Group* parent, std::unique_ptr<T> obj);
+  Runtime& rt_;
+  DisplayBackend* backend_;
+  Canvas canvas_;
+  std::unique_ptr<Group> root_;
+  Group* content_ = nullptr;
+  Group* overlay_ = nullptr;
+  bool anchorTopLeft_ = false;
+  std::function<std::string(const std::string&)> resolver_;
+};
+
+}  // namespace plat

@@ -1,0 +1,168 @@
+#include "platform/input/input.h"
+
+#include <algorithm>
+
+#include "platform/display/stage.h"
+#include "platform/runtime/runtime.h"
+
+namespace plat {
+
+const char* phaseName(TouchPhase p) {
+  switch (p) {
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Ended:
+      return "ended";
+    case TouchPhase::Cancelled:
+      return "cancelled";
+  }
+  return "?";
+}
+
+Input::Input(Runtime& rt, Stage& stage) : rt_(rt), stage_(stage) {}
+
+void Input::touch(TouchPhase phase, float x, float y) {
+  rt_.post([this, phase, x, y] { deliverTouch(phase, x, y); });
+}
+
+void Input::key(const std::string& keyName, const std::string& phase) {
+  rt_.post([this, keyName, phase] { deliverKey(KeyEvent{keyName, phase}); });
+}
+
+void Input::shake() {
+  rt_.post([this] {
+    auto list = shakeListeners_;  // listeners may remove themselves
+    for (auto& e : list) {
+      const bool still =
+          std::any_of(shakeListeners_.begin(), shakeListeners_.end(), [&](auto& k) { return k.id == e.id; });
+      if (still && (!e.hasOwner || e.owner.alive())) e.fn();
+    }
+  });
+}
+
+void Input::requestClose() {
+  closeRequested_ = true;
+}
+
+void Input::setFocus(DisplayObject* obj) {
+  focus_ = Ref<DisplayObject>(obj);
+}
+DisplayObject* Input::focus() const {
+  return focus_.get();
+}
+
+namespace {
+bool pointInside(const DisplayObject& o, float x, float y) {
+  auto inv = o.stageTransform().inverse();
+  if (!inv) return false;
+  float lx, ly;
+  inv->apply(x, y, lx, ly);
+  return o.localBox().contains(lx, ly);
+}
+
+// Post-order, top-most first: a child is listed before its parent, and the upper sibling's
+// subtree before the lower sibling. A group counts as hit when one of its children is.
+bool collect(DisplayObject* o, float x, float y, bool listenersOnly, std::vector<DisplayObject*>& out) {
+  const bool shown = o->isVisible && o->alpha > 0;
+  if (!shown && !o->isHitTestable) return false;
+  bool hit = false;
+  if (o->kind() == DisplayObject::Kind::Group) {
+    auto* g = static_cast<Group*>(o);
+    if (g->clip()) {
+      auto inv = g->stageTransform().inverse();
+      if (!inv) return false;
+      float lx, ly;
+      inv->apply(x, y, lx, ly);
+      if (!g->clip()->contains(lx, ly)) return false;
+    }
+    for (int i = g->numChildren() - 1; i >= 0; --i) hit |= collect(g->child(i), x, y, listenersOnly, out);
+  } else {
+    hit = pointInside(*o, x, y);
+  }
+  if (hit && (!listenersOnly || o->onTouch)) out.push_back(o);
+  return hit;
+}
+}  // namespace
+
+std::vector<DisplayObject*> Input::hitTest(float x, float y, bool listenersOnly) const {
+  std::vector<DisplayObject*> out;
+  collect(&stage_.root(), x, y, listenersOnly, out);
+  return out;
+}
+
+void Input::deliverTouch(TouchPhase phase, float x, float y) {
+  if (phase == TouchPhase::Began) {
+    xStart_ = x;
+    yStart_ = y;
+    down_ = true;
+    focus_.reset();
+  }
+  TouchEvent ev{phase, x, y, xStart_, yStart_, nullptr};
+  const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+  if (phase != TouchPhase::Began) {
+    if (!down_) return;  // a move or release with no touch down is stray input
+    if (DisplayObject* f = focus_.get()) {
+      ev.target = f;
+      if (f->onTouch) {
+        auto fn = f->onTouch;  // the handler may remove its own object
+        fn(ev);
+      }
+      if (ends) {
+        focus_.reset();
+        down_ = false;
+      }
+      return;
+    }
+  }
+  std::vector<Ref<DisplayObject>> hits;
+  for (auto* o : hitTest(x, y)) hits.emplace_back(o);
+  for (auto& r : hits) {
+    DisplayObject* o = r.get();
+    if (!o || !o->onTouch) continue;
+    ev.target = o;
+    auto fn = o->onTouch;
+    if (fn(ev)) break;
+  }
+  if (ends) {
+    focus_.reset();
+    down_ = false;
+  }
+}
+
+bool Input::deliverKey(const KeyEvent& e) {
+  // Newest listener first; the first that handles the key stops it.
+  auto list = keyListeners_;
+  bool handled = false;
+  for (auto it = list.rbegin(); it != list.rend() && !handled; ++it) {
+    if (it->hasOwner && !it->owner.alive()) continue;
+    if (std::none_of(keyListeners_.begin(), keyListeners_.end(), [&](auto& k) { return k.id == it->id; }))
+      continue;
+    handled = it->fn(e);
+  }
+  lastKeyHandled_ = handled;
+  return handled;
+}
+
+ListenerId Input::addKeyListener(KeyListener fn, Watch owner) {
+  const bool hasOwner = owner.alive();
+  keyListeners_.push_back({nextId_, std::move(fn), std::move(owner), hasOwner});
+  return nextId_++;
+}
+
+void Input::removeKeyListener(ListenerId id) {
+  std::erase_if(keyListeners_, [&](auto& e) { return e.id == id; });
+}
+
+ListenerId Input::addShakeListener(std::function<void()> fn, Watch owner) {
+  const bool hasOwner = owner.alive();
+  shakeListeners_.push_back({nextId_, std::move(fn), std::move(owner), hasOwner});
+  return nextId_++;
+}
+
+void Input::removeShakeListener(ListenerId id) {
+  std::erase_if(shakeListeners_, [&](auto& e) { return e.id == id; });
+}
+
+}  // namespace plat

@@ -1,0 +1,89 @@
+#pragma once
+// Touch (single touch, phases, focus capture, top-most-first hit tests), the back key,
+// the shake gesture and the request to close the app.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/life.h"
+#include "platform/runtime/runtime.h"
+
+namespace plat {
+
+class DisplayObject;
+class Stage;
+class Runtime;
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+const char* phaseName(TouchPhase p);  // "began", "moved", "ended", "cancelled"
+
+struct TouchEvent {
+  TouchPhase phase;
+  float x, y;             // content units
+  float xStart, yStart;   // where the touch began
+  DisplayObject* target;  // the object whose listener is called
+};
+
+struct KeyEvent {
+  std::string keyName;  // "back"
+  std::string phase;    // "down" / "up"
+};
+
+using KeyListener = std::function<bool(const KeyEvent&)>;  // true: handled
+
+class Input {
+ public:
+  Input(Runtime& rt, Stage& stage);
+
+  // Front ends and tests feed raw input; it is queued and delivered at the next frame start.
+  void touch(TouchPhase phase, float x, float y);
+  void key(const std::string& keyName, const std::string& phase);
+  void shake();
+  void requestClose();
+  // Immediate delivery (used by the queue; tests may call it inside a frame).
+  void deliverTouch(TouchPhase phase, float x, float y);
+  bool deliverKey(const KeyEvent& e);
+
+  // Focus capture: later phases of the touch go to this object alone until released.
+  void setFocus(DisplayObject* obj);
+  DisplayObject* focus() const;
+
+  ListenerId addKeyListener(KeyListener fn, Watch owner = {});
+  void removeKeyListener(ListenerId id);
+  ListenerId addShakeListener(std::function<void()> fn, Watch owner = {});
+  void removeShakeListener(ListenerId id);
+  // Accelerometer interval requested by the game (Hz); kept for the front end.
+  void setAccelerometerInterval(int hz) { accelHz_ = hz; }
+  int accelerometerInterval() const { return accelHz_; }
+
+  bool closeRequested() const { return closeRequested_; }
+  void clearCloseRequest() { closeRequested_ = false; }
+  // The result of the last back key: handled by the game or left to the system.
+  bool lastKeyHandled() const { return lastKeyHandled_; }
+
+  // Objects under a point, top-most first (children before their parents), hidden and
+  // masked-out ones left out. Only objects with a touch listener are listed when listenersOnly.
+  std::vector<DisplayObject*> hitTest(float x, float y, bool listenersOnly = true) const;
+
+ private:
+  template <class F>
+  struct Entry {
+    ListenerId id;
+    F fn;
+    Watch owner;
+    bool hasOwner;
+  };
+  Runtime& rt_;
+  Stage& stage_;
+  Ref<DisplayObject> focus_;
+  float xStart_ = 0, yStart_ = 0;
+  bool down_ = false;
+  std::vector<Entry<KeyListener>> keyListeners_;
+  std::vector<Entry<std::function<void()>>> shakeListeners_;
+  ListenerId nextId_ = 1;
+  int accelHz_ = 0;
+  bool closeRequested_ = false;
+  bool lastKeyHandled_ = false;
+};
+
+}  // namespace plat

@@ -1,0 +1,50 @@
+#pragma once
+// Documents and resources folders, whole-file reads and the one atomic rewrite every store uses.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace plat::io {
+
+// The largest file any reader takes whole; larger files read as missing.
+inline constexpr std::size_t kMaxReadBytes = 64u << 20;
+
+class Folders {
+ public:
+  Folders() = default;
+  Folders(std::string documents, std::string resources);
+  const std::string& documents() const { return documents_; }
+  const std::string& resources() const { return resources_; }
+  // Joins a relative name to the folder. Names that are not isSafeRelativeName give "".
+  // An unset (empty) folder leaves the name relative to the working directory.
+  std::string docPath(std::string_view name) const;
+  std::string resPath(std::string_view name) const;
+
+ private:
+  std::string documents_, resources_;
+};
+
+// A non-empty relative name with no ".." component, no absolute start, no NUL and no backslash:
+// safe to join to a folder ("a..b" is an ordinary name; "a/../b" is refused).
+bool isSafeRelativeName(std::string_view name);
+
+// Whole file, or nothing when missing, unreadable or larger than maxBytes.
+std::optional<std::string> readText(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+bool exists(const std::string& path);
+bool removeFile(const std::string& path);  // true when the file is gone afterwards
+bool makeDirs(const std::string& path);
+
+// Writes a uniquely named temporary file in the same folder, flushes and fsyncs it, then renames
+// it over path. On any failure the old file is untouched, the temporary is removed and the
+// result is false. The rename is the commit point: the folder is then fsynced as well, but a
+// folder that cannot be synced does not turn a done write into false. The old file's permissions
+// are kept; a new file gets 0644.
+bool writeAtomic(const std::string& path, std::string_view data);
+
+// Tests: called before each chunk written by writeAtomic with the bytes written so far;
+// returning false makes that write fail as a full disk would. Pass nullptr to clear.
+void setWriteFaultHook(std::function<bool(std::size_t written)> hook);
+
+}  // namespace plat::io

@@ -1,0 +1,232 @@
+#include "platform/runtime/runtime.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "platform/runtime/tween.h"
+
+namespace plat {
+
+// ---------- Calendar ----------
+
+std::int64_t Calendar::epochSeconds() const {
+  if (fixed_) return fixedSeconds_;
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void Calendar::setFixed(std::int64_t s) {
+  fixed_ = true;
+  fixedSeconds_ = s;
+}
+
+void Calendar::setFixedLocal(const Date& d) {
+  setFixed(fromLocal(d));
+}
+
+void Calendar::useSystem() {
+  fixed_ = false;
+}
+
+void Calendar::advanceSeconds(std::int64_t s) {
+  if (fixed_) fixedSeconds_ += s;
+}
+
+Calendar::Date Calendar::localNow() const {
+  return toLocal(epochSeconds());
+}
+
+Calendar::Date Calendar::toLocal(std::int64_t s) {
+  std::time_t t = static_cast<std::time_t>(s);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::int64_t Calendar::fromLocal(const Date& d) {
+  std::tm tm{};
+  tm.tm_year = d.year - 1900;
+  tm.tm_mon = d.month - 1;
+  tm.tm_mday = d.day;
+  tm.tm_hour = d.hour;
+  tm.tm_min = d.minute;
+  tm.tm_sec = d.second;
+  tm.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+// ---------- Random ----------
+
+int Random::range(int lo, int hi) {
+  if (hi < lo) std::swap(lo, hi);
+  std::uniform_int_distribution<int> dist(lo, hi);
+  return dist(eng_);
+}
+
+double Random::unit() {
+  return std::uniform_real_distribution<double>(0.0, 1.0)(eng_);
+}
+
+// ---------- Runtime ----------
+
+Runtime::Runtime() : tweens_(std::make_unique<Tweens>()) {
+  random_.seed(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+}
+
+Runtime::~Runtime() {
+  // Whatever was removed in the last frame goes now; listeners and timers go with the vectors.
+  flushDeferred();
+}
+
+void Runtime::advance(double ms) {
+  if (!(ms > 0)) return;
+  targetMs_ += ms;
+  // A tiny epsilon keeps 1000 / 60 * 60 from missing the last frame to rounding.
+  while (frameTime(frame_ + 1) <= targetMs_ + 1e-9) {
+    ++frame_;
+    nowMs_ = frameTime(frame_);
+    runFrame();
+  }
+}
+
+void Runtime::stepFrames(int n) {
+  for (int i = 0; i < n; ++i) {
+    ++frame_;
+    nowMs_ = frameTime(frame_);
+    targetMs_ = std::max(targetMs_, nowMs_);
+    runFrame();
+  }
+}
+
+void Runtime::runFrameAt(double ms) {
+  ++frame_;
+  nowMs_ = std::max(nowMs_, ms);
+  targetMs_ = nowMs_;
+  runFrame();
+}
+
+void Runtime::runFrame() {
+  tweens_->setNow(nowMs_);
+  for (auto& [order, fn] : phases_)
+    if (order < 0) fn();
+  // Posted events: those posted while delivering wait for the next frame.
+  std::vector<Posted> posted;
+  posted.swap(posted_);
+  for (auto& p : posted)
+    if (!p.hasOwner || p.owner.alive()) p.fn();
+  fireTimers();
+  tweens_->step(nowMs_);
+  callListeners();
+  for (auto& [order, fn] : phases_)
+    if (order >= 0) fn();
+  flushDeferred();
+}
+
+void Runtime::fireTimers() {
+  // Timers added while firing wait for the next frame; cancelled ones never fire.
+  const std::size_t n = timers_.size();
+  for (std::size_t i = 0; i < n && i < timers_.size(); ++i) {
+    if (timers_[i].cancelled) continue;
+    if (timers_[i].hasOwner && !timers_[i].owner.alive()) {
+      timers_[i].cancelled = true;
+      continue;
+    }
+    if (timers_[i].due > nowMs_ + 1e-9) continue;
+    std::function<void()> fn;
+    if (timers_[i].interval > 0) {
+      Timer& t = timers_[i];
+      t.due += t.interval;
+      if (t.due <= nowMs_) t.due = nowMs_ + t.interval;  // never fire twice in one frame
+      if (t.remaining > 0 && --t.remaining == 0) t.cancelled = true;
+      fn = t.fn;  // copy: the handler may cancel its own timer
+    } else {
+      timers_[i].cancelled = true;
+      fn = std::move(timers_[i].fn);
+    }
+    fn();
+  }
+  std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
+}
+
+void Runtime::callListeners() {
+  const std::size_t n = listeners_.size();
+  for (std::size_t i = 0; i < n && i < listeners_.size(); ++i) {
+    if (listeners_[i].removed) continue;
+    if (listeners_[i].hasOwner && !listeners_[i].owner.alive()) {
+      listeners_[i].removed = true;
+      continue;
+    }
+    auto fn = listeners_[i].fn;  // the listener may remove itself or others
+    fn();
+  }
+  std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+}
+
+TimerId Runtime::after(double ms, std::function<void()> fn, Watch owner) {
+  const bool hasOwner = owner.alive();
+  TimerId id = nextId_++;
+  timers_.push_back(Timer{id, nowMs_ + std::max(0.0, ms), 0, 0, std::move(fn), std::move(owner), hasOwner});
+  return id;
+}
+
+TimerId Runtime::every(double ms, std::function<void()> fn, Watch owner, int iterations) {
+  const bool hasOwner = owner.alive();
+  const double interval = std::max(ms, 1.0);
+  TimerId id = nextId_++;
+  timers_.push_back(Timer{id, nowMs_ + interval, interval, std::max(0, iterations), std::move(fn),
+                          std::move(owner), hasOwner});
+  return id;
+}
+
+bool Runtime::cancel(TimerId id) {
+  for (auto& t : timers_)
+    if (t.id == id && !t.cancelled) {
+      t.cancelled = true;
+      return true;
+    }
+  return false;
+}
+
+bool Runtime::pending(TimerId id) const {
+  for (auto& t : timers_)
+    if (t.id == id) return !t.cancelled && (!t.hasOwner || t.owner.alive());
+  return false;
+}
+
+ListenerId Runtime::onFrame(std::function<void()> fn, Watch owner) {
+  const bool hasOwner = owner.alive();
+  ListenerId id = nextId_++;
+  listeners_.push_back(Listener{id, std::move(fn), std::move(owner), hasOwner});
+  return id;
+}
+
+bool Runtime::removeFrameListener(ListenerId id) {
+  for (auto& l : listeners_)
+    if (l.id == id && !l.removed) {
+      l.removed = true;
+      return true;
+    }
+  return false;
+}
+
+void Runtime::post(std::function<void()> fn, Watch owner) {
+  const bool hasOwner = owner.alive();
+  posted_.push_back(Posted{std::move(fn), std::move(owner), hasOwner});
+}
+
+void Runtime::addFramePhase(int order, std::function<void()> fn) {
+  phases_.emplace_back(order, std::move(fn));
+  std::stable_sort(phases_.begin(), phases_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+}
+
+void Runtime::flushDeferred() {
+  // Freeing can retire more objects (a destructor removing a child); loop until quiet.
+  while (!graveyard_.empty()) {
+    std::vector<std::function<void()>> g;
+    g.swap(graveyard_);
+    for (auto& f : g) f();
+  }
+}
+
+}  // namespace plat

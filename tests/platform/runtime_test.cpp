@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "platform/runtime/easing.h"
+#include "platform/runtime/runtime.h"
+
+using plat::Runtime;
+
+TEST(RuntimeClock, SixtyFramesMakeExactlyOneSecond) {
+  Runtime rt;
+  rt.advance(1000);
+  EXPECT_EQ(rt.frameCount(), 60);
+  EXPECT_DOUBLE_EQ(rt.now(), 1000.0);
+}
+
+TEST(RuntimeClock, ManySmallStepsDoNotDrift) {
+  Runtime rt;
+  for (int i = 0; i < 6000; ++i) rt.advance(1000.0 / 60.0);
+  EXPECT_EQ(rt.frameCount(), 6000);
+  EXPECT_DOUBLE_EQ(rt.now(), 100000.0);
+  // Steps shorter than a frame add up to whole frames.
+  Runtime r2;
+  for (int i = 0; i < 100; ++i) r2.advance(10);
+  EXPECT_EQ(r2.frameCount(), 60);
+}
+
+TEST(RuntimeTimers, FireAtTheFirstFrameAtOrAfterTheirDueTime) {
+  Runtime rt;
+  std::vector<double> fired;
+  rt.after(110, [&] { fired.push_back(rt.now()); });
+  rt.after(0, [&] { fired.push_back(rt.now()); });
+  rt.advance(99);
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_NEAR(fired[0], 1000.0 / 60, 1e-9);  // a zero delay fires at the next frame
+  rt.advance(20);
+  ASSERT_EQ(fired.size(), 2u);
+  EXPECT_NEAR(fired[1], 7 * 1000.0 / 60, 1e-9);  // 116.67 is the first frame at or after 110
+}
+
+TEST(RuntimeTimers, CancelledTimersNeverFireEvenWhenCancelledInTheSameFrame) {
+  Runtime rt;
+  int a = 0, b = 0;
+  plat::TimerId second = 0;
+  rt.after(50, [&] {
+    ++a;
+    rt.cancel(second);
+  });
+  second = rt.after(50, [&] { ++b; });
+  auto third = rt.after(10, [&] { ++b; });
+  EXPECT_TRUE(rt.cancel(third));
+  EXPECT_FALSE(rt.cancel(third));
+  rt.advance(500);
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 0);
+}
+
+TEST(RuntimeTimers, RepeatingTimerCountsAndCancelsItself) {
+  Runtime rt;
+  int n = 0;
+  rt.every(
+      100, [&] { ++n; }, {}, 3);
+  plat::TimerId forever = 0;
+  int m = 0;
+  forever = rt.every(100, [&] {
+    if (++m == 5) rt.cancel(forever);
+  });
+  rt.advance(2000);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(m, 5);
+}
+
+TEST(RuntimeTimers, TimerAddedByATimerWaitsForALaterFrame) {
+  Runtime rt;
+  std::vector<std::int64_t> frames;
+  rt.after(0, [&] {
+    frames.push_back(rt.frameCount());
+    rt.after(0, [&] { frames.push_back(rt.frameCount()); });
+  });
+  rt.advance(100);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1], frames[0] + 1);
+}
+
+TEST(RuntimeTimers, DeadOwnerCancels) {
+  Runtime rt;
+  int n = 0;
+  {
+    plat::LifeToken owner;
+    rt.after(
+        100, [&] { ++n; }, owner.watch());
+    rt.every(
+        10, [&] { ++n; }, owner.watch());
+  }
+  rt.advance(1000);
+  EXPECT_EQ(n, 0);
+}
+
+TEST(RuntimeListeners, MayAddAndRemoveDuringDispatch) {
+  Runtime rt;
+  std::vector<std::string> log;
+  plat::ListenerId a = 0, b = 0;
+  a = rt.onFrame([&] {
+    log.push_back("a");
+    rt.removeFrameListener(a);  // itself
+    rt.removeFrameListener(b);  // a later one, not yet called this frame
+    rt.onFrame([&] { log.push_back("c"); });
+  });
+  b = rt.onFrame([&] { log.push_back("b"); });
+  rt.stepFrames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(RuntimePost, DeliveredAtTheNextFrameOnly) {
+  Runtime rt;
+  int n = 0;
+  rt.post([&] {
+    ++n;
+    rt.post([&] { ++n; });
+  });
+  EXPECT_EQ(n, 0);
+  rt.stepFrames(1);
+  EXPECT_EQ(n, 1);
+  rt.stepFrames(1);
+  EXPECT_EQ(n, 2);
+}
+
+TEST(RuntimeRandom, DrawsIncludeBothBoundsAndRepeatForASeed) {
+  Runtime rt;
+  rt.random().seed(42);
+  std::set<int> seen;
+  std::vector<int> first;
+  for (int i = 0; i < 400; ++i) {
+    int v = rt.random().range(1, 3);
+    ASSERT_GE(v, 1);
+    ASSERT_LE(v, 3);
+    seen.insert(v);
+    first.push_back(v);
+  }
+  EXPECT_EQ(seen, (std::set<int>{1, 2, 3}));
+  rt.random().seed(42);
+  for (int i = 0; i < 400; ++i) ASSERT_EQ(rt.random().range(1, 3), first[size_t(i)]);
+  EXPECT_EQ(rt.random().range(5, 5), 5);
+}
+
+TEST(RuntimeCalendar, FixedDateIsLocalAndAdvances) {
+  plat::Calendar cal;
+  cal.setFixedLocal({2024, 2, 28, 12, 0, 0});
+  auto d = cal.localNow();
+  EXPECT_EQ(d.year, 2024);
+  EXPECT_EQ(d.month, 2);
+  EXPECT_EQ(d.day, 28);
+  EXPECT_EQ(d.hour, 12);
+  cal.advanceSeconds(24 * 3600);
+  EXPECT_EQ(cal.localNow().day, 29);  // leap year
+  cal.advanceSeconds(24 * 3600);
+  EXPECT_EQ(cal.localNow().month, 3);
+  EXPECT_EQ(cal.localNow().day, 1);
+}
+
+// ---------- easings ----------
+
+TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
+  for (auto e : plat::kAllEasings) {
+    SCOPED_TRACE(std::string(plat::easingName(e)));
+    EXPECT_DOUBLE_EQ(plat::ease(e, 0.0), 0.0);
+    EXPECT_NEAR(plat::ease(e, 1.0), 1.0, 1e-12);
+    // Monotonic on a grid.
+    double prev = 0;
+    for (int i = 1; i <= 100; ++i) {
+      double v = plat::ease(e, i / 100.0);
+      EXPECT_GE(v + 1e-12, prev);
+      prev = v;
+    }
+  }
+}
+
+TEST(Easing, KnownMidpoints) {
+  struct Case {
+    plat::Easing e;
+    double t, want;
+  };
+  const double expoIn = (std::pow(2.0, -5) - std::pow(2.0, -10)) / (1 - std::pow(2.0, -10));
+  const Case cases[] = {
+      {plat::Easing::Linear, 0.5, 0.5},         {plat::Easing::InQuad, 0.5, 0.25},
+      {plat::Easing::OutQuad, 0.5, 0.75},       {plat::Easing::InOutQuad, 0.5, 0.5},
+      {plat::Easing::InOutQuad, 0.25, 0.125},   {plat::Easing::InExpo, 0.5, expoIn},
+      {plat::Easing::OutExpo, 0.5, 1 - expoIn}, {plat::Easing::InOutExpo, 0.5, 0.5},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(plat::easingName(c.e)));
+    EXPECT_NEAR(plat::ease(c.e, c.t), c.want, 1e-9);
+  }
+}
