@@ -1,0 +1,404 @@
+#include "platform/net/http.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/runtime/runtime.h"
+
+namespace plat {
+
+namespace {
+
+std::once_flag gCurlOnce;
+bool gCurlReady = false;
+
+void initCurl() {
+  std::call_once(gCurlOnce, [] { gCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+}
+
+bool hasPrefixNoCase(const std::string& s, const char* prefix) {
+  const std::size_t n = std::strlen(prefix);
+  return s.size() > n && strncasecmp(s.c_str(), prefix, n) == 0;
+}
+
+bool isHttpUrl(const std::string& url) {
+  return hasPrefixNoCase(url, "http://") || hasPrefixNoCase(url, "https://");
+}
+
+enum class Phase { Began, Progress, Ended };
+
+struct Transfer {
+  std::uint64_t id = 0;
+  std::string url;
+  // Shared so a listener that cancels its own request does not destroy itself mid-call.
+  std::shared_ptr<Http::Listener> listener;
+  std::optional<Watch> owner;
+  bool progress = false;
+  std::size_t maxBytes = 0;
+  long timeoutMs = 0;
+
+  bool isDownload = false;
+  std::string destPath;
+  std::string tempPath;  // non-empty while a temporary file exists
+  std::FILE* file = nullptr;
+
+  CURL* easy = nullptr;
+  bool started = false;  // handed to curl (a refused request never "began")
+  std::string body;
+  std::size_t received = 0;
+  bool overCap = false;
+  bool writeFailed = false;
+  bool beganSent = false;
+  std::size_t reported = 0;
+  std::optional<HttpEvent> result;  // the "ended" event, once known
+  char errbuf[CURL_ERROR_SIZE] = {};
+
+  long status = 0;            // last seen, kept after curl's handle is gone
+  std::size_t estimated = 0;  // announced length of the final response, 0 when unknown
+
+  bool ownerGone() const { return owner && !owner->alive(); }
+};
+
+std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const std::size_t len = size * count;
+  // Counted here as well as by CURLOPT_MAXFILESIZE: a body without Content-Length is only seen here.
+  if (len > t->maxBytes - t->received) {
+    t->overCap = true;
+    return 0;  // anything other than len aborts the transfer
+  }
+  if (t->file) {
+    if (std::fwrite(data, 1, len, t->file) != len) {
+      t->writeFailed = true;
+      return 0;
+    }
+  } else {
+    t->body.append(data, len);
+  }
+  t->received += len;
+  return len;
+}
+
+}  // namespace
+
+struct Http::Impl {
+  CURLM* multi = nullptr;
+  std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;  // ordered: delivery in start order
+  std::uint64_t nextId = 1;
+  bool connection = true;
+  bool closed = false;
+
+  ~Impl() { shutdown(); }
+
+  static void refresh(Transfer& t) {
+    if (!t.easy) return;
+    long status = 0;
+    if (curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) t.status = status;
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+      t.estimated = length > 0 ? static_cast<std::size_t>(length) : 0;
+  }
+
+  static HttpEvent makeEvent(const Transfer& t, const char* phase) {
+    HttpEvent e;
+    e.phase = phase;
+    e.url = t.url;
+    e.requestId = t.id;
+    e.status = t.status;
+    e.bytesTransferred = t.received;
+    e.bytesEstimated = t.estimated;
+    return e;
+  }
+
+  void refuse(Transfer& t, std::string why) {
+    HttpEvent e = makeEvent(t, "ended");
+    e.isError = true;
+    e.errorMessage = std::move(why);
+    t.result = std::move(e);
+  }
+
+  // Releases curl and file resources of a transfer; the caller removes it from the table.
+  void release(Transfer& t) {
+    if (t.easy) {
+      if (multi) curl_multi_remove_handle(multi, t.easy);
+      curl_easy_cleanup(t.easy);
+      t.easy = nullptr;
+    }
+    if (t.file) {
+      std::fclose(t.file);
+      t.file = nullptr;
+    }
+    if (!t.tempPath.empty()) {
+      ::unlink(t.tempPath.c_str());
+      t.tempPath.clear();
+    }
+  }
+
+  bool openTemp(Transfer& t) {
+    std::string tmpl = t.destPath + ".part-XXXXXX";
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    const int fd = ::mkstemp(buf.data());
+    if (fd < 0) return false;
+    t.tempPath = buf.data();
+    t.file = ::fdopen(fd, "wb");
+    if (!t.file) {
+      ::close(fd);
+      return false;
+    }
+    return true;
+  }
+
+  bool configure(Transfer& t) {
+    CURL* e = t.easy;
+    bool ok = true;
+    auto set = [&](CURLoption opt, auto value) { ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK; };
+    set(CURLOPT_URL, t.url.c_str());
+    set(CURLOPT_NOSIGNAL, 1L);
+#if CURL_AT_LEAST_VERSION(7, 85, 0)
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    set(CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    set(CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, kMaxRedirects);
+    set(CURLOPT_CONNECTTIMEOUT_MS, std::min(kConnectTimeoutMs, t.timeoutMs));
+    set(CURLOPT_TIMEOUT_MS, t.timeoutMs);
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes));
+    set(CURLOPT_WRITEFUNCTION, &onWrite);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
+    set(CURLOPT_PRIVATE, static_cast<void*>(&t));
+    set(CURLOPT_ERRORBUFFER, t.errbuf);
+    return ok;
+  }
+
+  std::uint64_t start(std::unique_ptr<Transfer> tp) {
+    Transfer& t = *tp;
+    t.id = nextId++;
+    if (!isHttpUrl(t.url)) {
+      refuse(t, "only http and https addresses are allowed");
+    } else if (!connection) {
+      refuse(t, "no network connection");
+    } else if (!multi) {
+      refuse(t, "the network library could not be started");
+    } else if (t.isDownload && t.destPath.empty()) {
+      refuse(t, "no destination path for the download");
+    } else if (t.isDownload && !openTemp(t)) {
+      refuse(t, "cannot create a temporary file beside " + t.destPath + ": " + std::strerror(errno));
+    } else if (!(t.easy = curl_easy_init()) || !configure(t) ||
+               curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+      release(t);
+      refuse(t, "the request could not be set up");
+    } else {
+      t.started = true;
+    }
+    const std::uint64_t id = t.id;
+    transfers.emplace(id, std::move(tp));
+    return id;
+  }
+
+  void finish(Transfer& t, CURLcode rc) {
+    refresh(t);
+    HttpEvent e = makeEvent(t, "ended");
+    std::string err;
+    if (t.overCap || rc == CURLE_FILESIZE_EXCEEDED)
+      err = "the response is larger than " + std::to_string(t.maxBytes) + " bytes";
+    else if (t.writeFailed)
+      err = "cannot write " + t.tempPath;
+    else if (rc != CURLE_OK)
+      err = t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(rc));
+    else if (e.status < 200 || e.status > 299)
+      err = "HTTP status " + std::to_string(e.status);
+    const bool whole = rc == CURLE_OK && !t.overCap && !t.writeFailed;
+
+    curl_multi_remove_handle(multi, t.easy);
+    curl_easy_cleanup(t.easy);
+    t.easy = nullptr;
+
+    if (t.isDownload) {
+      if (t.file) {
+        const bool flushed = std::fflush(t.file) == 0 && ::fsync(::fileno(t.file)) == 0;
+        const bool closedOk = std::fclose(t.file) == 0;
+        t.file = nullptr;
+        if (err.empty() && !(flushed && closedOk)) err = "cannot write " + t.tempPath;
+      }
+      if (err.empty() && std::rename(t.tempPath.c_str(), t.destPath.c_str()) != 0)
+        err = "cannot move the download to " + t.destPath + ": " + std::strerror(errno);
+      if (err.empty()) {
+        t.tempPath.clear();
+        e.response = t.destPath;
+      } else {
+        ::unlink(t.tempPath.c_str());
+        t.tempPath.clear();
+      }
+    } else if (whole) {
+      // A complete body is kept even with an error status: servers explain themselves in it.
+      e.response = std::move(t.body);
+    }
+    t.body.clear();
+    e.isError = !err.empty();
+    e.errorMessage = std::move(err);
+    t.result = std::move(e);
+  }
+
+  void poll() {
+    if (transfers.empty()) return;
+    for (auto it = transfers.begin(); it != transfers.end();) {
+      if (it->second->ownerGone()) {
+        release(*it->second);
+        it = transfers.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (multi) {
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        char* priv = nullptr;
+        if (curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv) == CURLE_OK && priv)
+          finish(*reinterpret_cast<Transfer*>(priv), msg->data.result);
+      }
+      for (auto& [id, tp] : transfers) refresh(*tp);
+    }
+    deliver();
+  }
+
+  // Listeners may start, cancel or drop anything (even the Http itself), so the work of this frame is
+  // listed first and every entry is looked up again before its call.
+  void deliver() {
+    std::vector<std::pair<std::uint64_t, Phase>> due;
+    for (auto& [id, tp] : transfers) {
+      Transfer& t = *tp;
+      if (t.progress && t.started) {
+        if (!t.beganSent) due.emplace_back(id, Phase::Began);
+        if (t.received != t.reported) due.emplace_back(id, Phase::Progress);
+      }
+      if (t.result) due.emplace_back(id, Phase::Ended);
+    }
+    for (auto [id, phase] : due) {
+      if (closed) return;
+      auto it = transfers.find(id);
+      if (it == transfers.end()) continue;  // cancelled by an earlier listener
+      Transfer& t = *it->second;
+      if (t.ownerGone()) {
+        release(t);
+        transfers.erase(it);
+        continue;
+      }
+      if (phase == Phase::Ended) {
+        std::unique_ptr<Transfer> done = std::move(it->second);
+        transfers.erase(it);
+        release(*done);
+        const HttpEvent e = std::move(*done->result);
+        auto fn = std::move(done->listener);
+        done.reset();
+        if (fn && *fn) (*fn)(e);
+      } else {
+        HttpEvent e;
+        if (phase == Phase::Began) {
+          t.beganSent = true;
+          e = makeEvent(t, "began");
+        } else {
+          t.reported = t.received;
+          e = makeEvent(t, "progress");
+        }
+        auto fn = t.listener;
+        if (fn && *fn) (*fn)(e);
+      }
+    }
+  }
+
+  bool cancel(std::uint64_t id) {
+    auto it = transfers.find(id);
+    if (it == transfers.end()) return false;
+    release(*it->second);
+    transfers.erase(it);
+    return true;
+  }
+
+  void cancelAll() {
+    for (auto& [id, tp] : transfers) release(*tp);
+    transfers.clear();
+  }
+
+  void shutdown() {
+    closed = true;
+    cancelAll();
+    if (multi) {
+      curl_multi_cleanup(multi);
+      multi = nullptr;
+    }
+  }
+};
+
+Http::Http(Runtime& runtime) : impl_(std::make_shared<Impl>()) {
+  initCurl();
+  if (gCurlReady) impl_->multi = curl_multi_init();
+  // The runtime cannot remove a phase, so it holds the Http weakly; a phase of a dead Http does nothing.
+  std::weak_ptr<Impl> weak = impl_;
+  runtime.addFramePhase(-10, [weak] {
+    if (auto impl = weak.lock()) impl->poll();
+  });
+}
+
+Http::~Http() {
+  // A listener may destroy the Http mid-delivery: the phase still holds the Impl and sees it closed.
+  impl_->shutdown();
+}
+
+std::uint64_t Http::request(const std::string& url, Listener listener, RequestOptions opts) {
+  auto t = std::make_unique<Transfer>();
+  t->url = url;
+  t->listener = std::make_shared<Listener>(std::move(listener));
+  t->owner = std::move(opts.owner);
+  t->progress = opts.progress;
+  t->maxBytes = opts.maxBytes ? opts.maxBytes : kTextCap;
+  t->timeoutMs = opts.timeoutMs > 0 ? opts.timeoutMs : kDefaultTimeoutMs;
+  return impl_->start(std::move(t));
+}
+
+std::uint64_t Http::download(const std::string& url, const std::string& destPath, Listener listener,
+                             RequestOptions opts) {
+  auto t = std::make_unique<Transfer>();
+  t->url = url;
+  t->listener = std::make_shared<Listener>(std::move(listener));
+  t->owner = std::move(opts.owner);
+  t->progress = opts.progress;
+  t->maxBytes = opts.maxBytes ? opts.maxBytes : kDownloadCap;
+  t->timeoutMs = opts.timeoutMs > 0 ? opts.timeoutMs : kDefaultTimeoutMs;
+  t->isDownload = true;
+  t->destPath = destPath;
+  return impl_->start(std::move(t));
+}
+
+bool Http::cancel(std::uint64_t requestId) {
+  return impl_->cancel(requestId);
+}
+void Http::cancelAll() {
+  impl_->cancelAll();
+}
+std::size_t Http::pending() const {
+  return impl_->transfers.size();
+}
+bool Http::connectionAvailable() const {
+  return impl_->connection;
+}
+void Http::setConnectionAvailable(bool available) {
+  impl_->connection = available;
+}
+
+}  // namespace plat
