@@ -165,4 +165,51 @@ void Input::removeShakeListener(ListenerId id) {
   std::erase_if(shakeListeners_, [&](auto& e) { return e.id == id; });
 }
 
+// ---------- text input ----------
+
+void Input::textInput(std::string utf8) {
+  rt_.post([this, t = std::move(utf8)] { deliverText(t); });
+}
+
+void Input::editKey(std::string name) {
+  rt_.post([this, n = std::move(name)] { deliverEditKey(n); });
+}
+
+bool Input::deliverText(const std::string& utf8) {
+  return deliverToTextFocus({TextInputEvent::Kind::Text, utf8});
+}
+
+bool Input::deliverEditKey(const std::string& name) {
+  return deliverToTextFocus({TextInputEvent::Kind::EditKey, name});
+}
+
+bool Input::deliverToTextFocus(const TextInputEvent& e) {
+  if (textFocus() == 0) return false;
+  auto fn = textFocus_.front().fn;  // the receiver may drop the focus or remove itself
+  fn(e);
+  return true;
+}
+
+ListenerId Input::setTextFocus(TextInputListener fn, Watch owner) {
+  const bool hasOwner = owner.alive();
+  std::vector<Entry<TextInputListener>> old;
+  old.swap(textFocus_);
+  const ListenerId id = nextId_++;
+  textFocus_.push_back({id, std::move(fn), std::move(owner), hasOwner});
+  // Told after the switch, so a holder that refocuses from its handler sees a consistent state.
+  for (auto& e : old)
+    if (!e.hasOwner || e.owner.alive()) e.fn({TextInputEvent::Kind::FocusLost, {}});
+  return id;
+}
+
+void Input::releaseTextFocus(ListenerId id) {
+  std::erase_if(textFocus_, [&](auto& e) { return e.id == id; });
+}
+
+ListenerId Input::textFocus() const {
+  if (textFocus_.empty()) return 0;
+  auto& e = textFocus_.front();
+  return (!e.hasOwner || e.owner.alive()) ? e.id : 0;
+}
+
 }  // namespace plat

@@ -31,6 +31,14 @@ struct KeyEvent {
 
 using KeyListener = std::function<bool(const KeyEvent&)>;  // true: handled
 
+// Keyboard text for the one focused text field.
+struct TextInputEvent {
+  enum class Kind { Text, EditKey, FocusLost };
+  Kind kind;
+  std::string value;  // Text: UTF-8 typed; EditKey: "backspace", "return"; FocusLost: empty
+};
+using TextInputListener = std::function<void(const TextInputEvent&)>;
+
 class Input {
  public:
   Input(Runtime& rt, Stage& stage);
@@ -65,7 +73,24 @@ class Input {
   // masked-out ones left out. Only objects with a touch listener are listed when listenersOnly.
   std::vector<DisplayObject*> hitTest(float x, float y, bool listenersOnly = true) const;
 
+  // --- text input ---
+  // Typed text (UTF-8) and editing keys ("backspace", "return") go to the one receiver that holds the
+  // keyboard focus (a text field). Queued like touches; the deliver* calls are immediate and return
+  // false when nobody holds the focus.
+  void textInput(std::string utf8);
+  void editKey(std::string name);
+  bool deliverText(const std::string& utf8);
+  bool deliverEditKey(const std::string& name);
+  // Takes the keyboard focus; the previous holder is told with FocusLost. A dead owner holds nothing.
+  ListenerId setTextFocus(TextInputListener fn, Watch owner = {});
+  // Gives the focus up without a FocusLost (the holder knows); other ids are ignored.
+  void releaseTextFocus(ListenerId id);
+  ListenerId textFocus() const;  // 0: nobody
+  // The front end starts the system's text input (and keeps letter keys off shortcuts) while true.
+  bool wantsTextInput() const { return textFocus() != 0; }
+
  private:
+  bool deliverToTextFocus(const TextInputEvent& e);
   template <class F>
   struct Entry {
     ListenerId id;
@@ -84,6 +109,7 @@ class Input {
   int accelHz_ = 0;
   bool closeRequested_ = false;
   bool lastKeyHandled_ = false;
+  std::vector<Entry<TextInputListener>> textFocus_;  // at most one
 };
 
 }  // namespace plat
