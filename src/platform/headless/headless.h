@@ -8,6 +8,9 @@
 
 namespace plat {
 class Platform;
+namespace sdl {
+class TreeRenderer;
+}
 namespace headless {
 
 // A text/image measuring backend over SDL_ttf and SDL_image, with the font table of the
@@ -27,6 +30,8 @@ class OffscreenRenderer {
   bool savePng(const std::string& path);
   // The pixel at (x, y) of the last frame as 0xRRGGBBAA; 0 when out of range.
   unsigned pixel(int x, int y) const;
+  // The renderer behind it (its caches and counters), null when !ok().
+  sdl::TreeRenderer* treeRenderer();
 
  private:
   struct Impl;

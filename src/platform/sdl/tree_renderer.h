@@ -1,0 +1,133 @@
+#pragma once
+// Draws the display tree with SDL2's renderer API (window renderer or software renderer).
+//
+// Content units go to window pixels through the canvas scale (origin top-left) composed with each
+// object's transform. Shapes and rotated quads are triangles (SDL_RenderGeometry), so rotation and
+// nested scaling are exact; unrotated images and texts take the SDL_RenderCopyF path. Image
+// textures are cached by file, texts by everything that changes their pixels (LRU), so a frame
+// of unchanged objects creates no texture and rasterises nothing.
+#include <cstdint>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/display/display.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Vertex;
+struct SDL_Color;
+
+namespace plat {
+class Stage;
+}
+
+namespace plat::sdl {
+
+class TtfBackend;
+
+class TreeRenderer {
+ public:
+  // Texts are rasterised at their on-screen pixel size, up to this font size (larger ones are scaled up).
+  static constexpr int kMaxTextPixelSize = 256;
+
+  struct Stats {
+    std::uint64_t textRasters = 0;   // texts rasterised (cache misses)
+    std::uint64_t imageLoads = 0;    // image textures made from files
+    std::uint64_t placeholders = 0;  // missing images drawn as a box
+    std::uint64_t objectsDrawn = 0;  // leaves drawn, last frame
+  };
+
+  // Hints read when a renderer is created (batching); call before SDL_CreateRenderer.
+  static void applyHints();
+
+  TreeRenderer(SDL_Renderer* renderer, TtfBackend& fonts);
+  ~TreeRenderer();
+  TreeRenderer(const TreeRenderer&) = delete;
+  TreeRenderer& operator=(const TreeRenderer&) = delete;
+
+  // Clears with stage.background and draws root() with the canvas scale; the caller presents.
+  void draw(Stage& stage);
+  // Draws one subtree without clearing, with `base` taking the object's parent space to pixels
+  // (for captures of a group into a texture or surface).
+  void drawSubtree(const DisplayObject& obj, const Affine& base, float alpha = 1);
+
+  const Stats& stats() const { return stats_; }
+  std::size_t textCacheSize() const { return textLru_.size(); }
+  // Bounds of the text cache: entries and total texture pixels.
+  void setTextCacheLimits(std::size_t entries, std::size_t pixels);
+  // Drops every cached texture (all are re-made on demand).
+  void clearCaches();
+
+ private:
+  struct ImageTex {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    bool opaque = false;  // no transparent pixel: drawn without blending when alpha is 1
+    bool failed = false;
+    std::int64_t mtimeNs = 0, bytes = -1;
+    std::uint64_t lastUse = 0;
+  };
+  struct TextTex {
+    std::string key;
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+    float qx0 = 0, qy0 = 0, qx1 = 0, qy1 = 0;  // quad in content units from the box's top-left
+  };
+  struct Clip {
+    int x0, y0, x1, y1;
+  };
+
+  void drawNode(const DisplayObject& o, const Affine& parent, float alpha);
+  void drawGroup(const Group& g, const Affine& m, float alpha);
+  void drawImage(const Image& img, const Affine& m, float alpha);
+  void drawText(const Text& t, const Affine& m, float alpha);
+  void drawRect(const RectShape& r, const Affine& m, float alpha);
+  void drawCircle(const Circle& c, const Affine& m, float alpha);
+  void drawLine(const Line& l, const Affine& m, float alpha);
+  void drawPlaceholder(const Bounds& box, const Affine& m, float alpha);
+
+  // Textured quad of local rect (x0, y0)-(x1, y1) under m; the fast copy when m is axis-aligned.
+  void drawQuad(SDL_Texture* tex, bool opaque, float x0, float y0, float x1, float y1, const Affine& m,
+                float alpha);
+  // Filled convex polygon of local points (pts_) under m.
+  void fillPolygon(const Affine& m, SDL_Color c);
+  // The ring between outer (pts_) and inner (pts2_) paths of equal length.
+  void fillRing(const Affine& m, SDL_Color c);
+  void flushGeometry(SDL_Texture* tex);
+  void roundedRectPath(const Bounds& b, float radius, float offset, int segments,
+                       std::vector<float>& out) const;
+  bool culled(const Bounds& local, const Affine& m) const;
+
+  ImageTex* imageTexture(const Image& img);
+  SDL_Surface* loadImageSurface(const std::string& path, FillEffect effect, float amount);
+  TextTex* textTexture(const Text& t, int pixelSize);
+  TextTex rasterise(const Text& t, int pixelSize);
+  void evictTexts();
+  void evictImages();
+
+  SDL_Renderer* r_;
+  TtfBackend& fonts_;
+  Stats stats_;
+  std::uint64_t frame_ = 0;
+  Clip clip_{0, 0, 0, 0};
+  bool clipped_ = false;
+
+  std::unordered_map<std::string, ImageTex> images_;
+  std::unordered_map<std::string, bool> missingLogged_;
+  std::list<TextTex> textLru_;  // most recent first
+  std::unordered_map<std::string, std::list<TextTex>::iterator> textIndex_;
+  std::size_t textPixels_ = 0;
+  std::size_t maxTextEntries_ = 512, maxTextPixels_ = 16u << 20;
+  std::size_t maxImages_ = 384;
+
+  // Scratch buffers reused every frame.
+  std::string key_;
+  std::vector<float> pts_, pts2_;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> idx_;
+};
+
+}  // namespace plat::sdl

@@ -1,0 +1,584 @@
+// Pixels of the display tree drawn by the software renderer, the text cache, and the font backend.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "platform/headless/headless.h"
+#include "platform/sdl/tree_renderer.h"
+#include "platform/sdl/ttf_backend.h"
+#include "support/harness.h"
+
+using plat::headless::OffscreenRenderer;
+
+namespace {
+
+int R(unsigned p) {
+  return int(p >> 24);
+}
+int G(unsigned p) {
+  return int((p >> 16) & 0xFF);
+}
+int B(unsigned p) {
+  return int((p >> 8) & 0xFF);
+}
+
+// Writes a PNG whose pixels come from fn(x, y) as 0xAARRGGBB.
+bool writePng(const std::string& path, int w, int h, const std::function<Uint32(int, int)>& fn) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return false;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = fn(x, y);
+  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+Uint32 solid(Uint32 rgb) {
+  return 0xFF000000u | rgb;
+}
+
+qptest::Harness::Options windowOf(int w, int h) {
+  qptest::Harness::Options o;
+  o.device.windowW = w;
+  o.device.windowH = h;
+  return o;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  explicit RenderTest(int w = 768, int h = 1024) : h_(windowOf(w, h)) {
+    stage().setDefaultAnchorTopLeft(true);
+    stage().background = plat::Color{0, 0, 0, 1};
+  }
+  plat::Stage& stage() { return h_.stage(); }
+  // Draws the stage once into a renderer of the window's size.
+  OffscreenRenderer& render() {
+    if (!out_)
+      out_ =
+          std::make_unique<OffscreenRenderer>(h_.plat(), h_.plat().device.windowW, h_.plat().device.windowH);
+    EXPECT_TRUE(out_->ok());
+    out_->draw();
+    return *out_;
+  }
+  unsigned px(int x, int y) { return out_->pixel(x, y); }
+  bool isBg(int x, int y) { return (px(x, y) & 0xFFFFFF00u) == 0; }
+  // Counts pixels in [x0, x1) x [y0, y1) that differ from the black background.
+  int ink(int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += !isBg(x, y);
+    return n;
+  }
+
+  qptest::Harness h_;
+  qptest::TempDir tmp_;
+  std::unique_ptr<OffscreenRenderer> out_;
+};
+
+plat::Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+
+}  // namespace
+
+// ---------- shapes, clips, alpha ----------
+
+using RenderShapes = RenderTest;
+
+TEST_F(RenderShapes, RectFillsExactlyItsBoxOverTheBackground) {
+  stage().background = plat::Color{0, 0, 1, 1};
+  auto* r = stage().newRect(nullptr, 100, 100, 200, 100);
+  r->fill = red;
+  render();
+  EXPECT_EQ(px(150, 150), 0xFF0000FFu);
+  EXPECT_EQ(px(100, 100), 0xFF0000FFu);
+  EXPECT_EQ(px(299, 199), 0xFF0000FFu);
+  for (auto [x, y] : {std::pair{99, 150}, {300, 150}, {150, 99}, {150, 200}})
+    EXPECT_EQ(px(x, y), 0x0000FFFFu) << x << "," << y;
+}
+
+TEST_F(RenderShapes, StrokeStraddlesTheEdgeAndRotationIsExact) {
+  auto* r = stage().newRect(nullptr, 100, 100, 100, 100);
+  r->fill = plat::Color{0, 0, 0, 0};
+  r->stroke = white;
+  r->strokeWidth = 6;
+  // A square rotated 45 degrees about its centre: a diamond reaching 70.7 from the centre.
+  auto* d = stage().newRect(nullptr, 500, 500, 100, 100);
+  d->anchorX = d->anchorY = 0.5f;
+  d->rotation = 45;
+  d->fill = red;
+  render();
+  EXPECT_EQ(px(98, 150), 0xFFFFFFFFu);   // outer half of the stroke
+  EXPECT_EQ(px(102, 150), 0xFFFFFFFFu);  // inner half
+  EXPECT_TRUE(isBg(150, 150));           // no fill
+  EXPECT_TRUE(isBg(94, 150));
+  EXPECT_EQ(px(500, 500 - 65), 0xFF0000FFu);  // the top point of the diamond
+  EXPECT_EQ(px(500 + 65, 500), 0xFF0000FFu);
+  EXPECT_TRUE(isBg(500 - 45, 500 - 45));  // where the unrotated corner would be
+  EXPECT_TRUE(isBg(500, 500 - 75));
+}
+
+TEST_F(RenderShapes, RoundedCornersCirclesAndLines) {
+  auto* r = stage().newRect(nullptr, 100, 100, 200, 200);
+  r->fill = white;
+  r->cornerRadius = 40;
+  auto* c = stage().newCircle(nullptr, 500, 200, 50);  // top-left anchor: centre at (550, 250)
+  c->fill = red;
+  auto* l = stage().newLine(nullptr, 100, 600, 400, 600);
+  l->color = blue;
+  l->strokeWidth = 4;
+  render();
+  EXPECT_EQ(px(200, 200), 0xFFFFFFFFu);
+  EXPECT_EQ(px(140, 102), 0xFFFFFFFFu);  // the straight edge next to the curve
+  EXPECT_TRUE(isBg(103, 103));           // the cut corner
+  EXPECT_EQ(px(550, 250), 0xFF0000FFu);
+  EXPECT_EQ(px(550, 205), 0xFF0000FFu);
+  EXPECT_TRUE(isBg(505, 205));  // inside the bounding box, outside the circle
+  EXPECT_EQ(px(250, 599), 0x0000FFFFu);
+  EXPECT_EQ(px(250, 601), 0x0000FFFFu);
+  EXPECT_TRUE(isBg(250, 604));
+  EXPECT_TRUE(isBg(410, 600));
+}
+
+TEST_F(RenderShapes, AlphaMultipliesDownTheTree) {
+  auto* under = stage().newRect(nullptr, 0, 0, 400, 400);
+  under->fill = blue;
+  plat::Group* g = stage().newGroup(nullptr);
+  g->alpha = 0.5f;
+  auto* r = stage().newRect(g, 100, 100, 100, 100);
+  r->fill = red;
+  r->alpha = 0.5f;  // 0.25 in all
+  auto* c = stage().newCircle(g, 250, 100, 50);
+  c->fill = plat::Color{1, 0, 0, 0.5f};  // fill alpha counts too: 0.25
+  c->rotation = 30;                      // through the triangle path
+  render();
+  for (auto [x, y] : {std::pair{150, 150}, {300, 150}}) {
+    const unsigned p = px(x, y);
+    EXPECT_NEAR(R(p), 64, 3) << x;
+    EXPECT_EQ(G(p), 0);
+    EXPECT_NEAR(B(p), 191, 3) << x;
+  }
+  EXPECT_EQ(px(50, 50), 0x0000FFFFu);
+}
+
+TEST_F(RenderShapes, InvisibleAndTransparentSubtreesDrawNothing) {
+  plat::Group* hidden = stage().newGroup(nullptr);
+  hidden->isVisible = false;
+  stage().newRect(hidden, 0, 0, 100, 100)->fill = red;
+  plat::Group* clear = stage().newGroup(nullptr);
+  clear->alpha = 0;
+  stage().newRect(clear, 200, 0, 100, 100)->fill = red;
+  auto* off = stage().newRect(nullptr, 400, 0, 100, 100);
+  off->isVisible = false;
+  render();
+  EXPECT_EQ(ink(0, 0, 768, 200), 0);
+}
+
+TEST_F(RenderShapes, GroupClipsNestAndFollowTheGroupTransform) {
+  plat::Group* outer = stage().newGroup(nullptr);
+  outer->x = 100;
+  outer->y = 100;
+  outer->setClip(0, 0, 200, 200);                            // (100,100)-(300,300)
+  stage().newRect(outer, -100, -100, 400, 400)->fill = red;  // fills the whole outer clip only
+  plat::Group* inner = stage().newGroup(outer);
+  inner->x = 150;
+  inner->xScale = inner->yScale = 2;
+  inner->setClip(0, 0, 50, 50);  // (250,100)-(350,200), cut to (250,100)-(300,200)
+  stage().newRect(inner, -50, -50, 200, 200)->fill = blue;
+  render();
+  EXPECT_EQ(px(120, 120), 0xFF0000FFu);
+  EXPECT_EQ(px(299, 299), 0xFF0000FFu);
+  EXPECT_EQ(px(275, 150), 0x0000FFFFu);
+  EXPECT_EQ(px(275, 210), 0xFF0000FFu);  // below the inner clip
+  EXPECT_EQ(ink(0, 0, 768, 99), 0);
+  EXPECT_EQ(ink(301, 0, 768, 1024), 0);
+  EXPECT_EQ(ink(0, 301, 768, 1024), 0);
+  EXPECT_EQ(ink(0, 0, 99, 1024), 0);
+  // A clip leaves nothing behind for the next sibling.
+  stage().newRect(nullptr, 600, 600, 50, 50)->fill = white;
+  render();
+  EXPECT_EQ(px(620, 620), 0xFFFFFFFFu);
+}
+
+// ---------- images ----------
+
+using RenderImages = RenderTest;
+
+TEST_F(RenderImages, ImagesDrawStraightScaledAndRotated) {
+  const std::string file = tmp_.file("bar.png");
+  // Green left half, yellow right half.
+  ASSERT_TRUE(writePng(file, 100, 40, [](int x, int) { return solid(x < 50 ? 0x00FF00 : 0xFFFF00); }));
+  auto* a = stage().newImage(nullptr, file);
+  ASSERT_TRUE(a->found());
+  EXPECT_EQ(a->width(), 100);
+  a->x = 10;
+  a->y = 10;
+  auto* b = stage().newImage(nullptr, file, 200, 80);
+  b->x = 10;
+  b->y = 100;
+  auto* c = stage().newImage(nullptr, file);
+  c->anchorX = c->anchorY = 0.5f;
+  c->x = 400;
+  c->y = 400;
+  c->rotation = 90;  // clockwise: the left half now points up
+  render();
+  EXPECT_EQ(px(20, 20), 0x00FF00FFu);
+  EXPECT_EQ(px(100, 20), 0xFFFF00FFu);
+  EXPECT_TRUE(isBg(111, 20));
+  EXPECT_EQ(px(50, 150), 0x00FF00FFu);
+  EXPECT_EQ(px(190, 170), 0xFFFF00FFu);
+  EXPECT_TRUE(isBg(215, 150));
+  EXPECT_EQ(px(400, 360), 0x00FF00FFu);
+  EXPECT_EQ(px(400, 440), 0xFFFF00FFu);
+  EXPECT_TRUE(isBg(430, 400));
+  EXPECT_TRUE(isBg(360, 400));
+}
+
+TEST_F(RenderImages, TranslucentPixelsAndObjectAlphaBlend) {
+  const std::string file = tmp_.file("half.png");
+  ASSERT_TRUE(writePng(file, 20, 20, [](int, int) { return 0x80FFFFFFu; }));  // white at 50%
+  stage().newRect(nullptr, 0, 0, 200, 200)->fill = blue;
+  auto* i = stage().newImage(nullptr, file);
+  i->x = 10;
+  i->y = 10;
+  auto* j = stage().newImage(nullptr, file);
+  j->x = 50;
+  j->y = 10;
+  j->alpha = 0.5f;
+  j->rotation = 1;  // geometry path with vertex alpha
+  render();
+  unsigned p = px(20, 20);
+  EXPECT_NEAR(R(p), 128, 3);
+  EXPECT_NEAR(B(p), 255, 3);
+  p = px(60, 20);
+  EXPECT_NEAR(R(p), 64, 4);
+}
+
+TEST_F(RenderImages, MissingImageDrawsAMagentaBox) {
+  auto* i = stage().newImage(nullptr, "no/such/picture.png", 100, 60);
+  EXPECT_FALSE(i->found());
+  i->x = 100;
+  i->y = 100;
+  // A found file that is not an image draws the same box.
+  const std::string junk = tmp_.file("junk.png");
+  std::ofstream(junk) << "not a picture";
+  auto* j = stage().newImage(nullptr, junk, 50, 50);
+  j->x = 300;
+  j->y = 300;
+  render();
+  render();
+  EXPECT_EQ(px(100, 130), 0xFF00FFFFu);
+  EXPECT_EQ(px(199, 130), 0xFF00FFFFu);
+  EXPECT_EQ(px(150, 100), 0xFF00FFFFu);
+  EXPECT_TRUE(isBg(150, 130));
+  EXPECT_EQ(px(300, 320), 0xFF00FFFFu);
+  EXPECT_EQ(out_->treeRenderer()->stats().placeholders, 4u);
+  EXPECT_EQ(out_->treeRenderer()->stats().imageLoads, 0u);
+}
+
+TEST_F(RenderImages, DocumentImagesReloadWhenRewrittenOthersStayCached) {
+  const std::string file = tmp_.file("photo.png");
+  ASSERT_TRUE(writePng(file, 10, 10, [](int, int) { return solid(0xFF0000); }));
+  struct utimbuf later {
+    1000000000, 1000000000
+  };  // a stamp that differs whatever the clock did
+  auto rewrite = [&](Uint32 rgb) {
+    ASSERT_TRUE(writePng(file, 10, 10, [&](int, int) { return solid(rgb); }));
+    later.modtime += 10;
+    ASSERT_EQ(utime(file.c_str(), &later), 0);
+  };
+  auto* img = stage().newImage(nullptr, file);
+  render();
+  EXPECT_EQ(px(5, 5), 0xFF0000FFu);
+  rewrite(0x0000FF);
+  render();
+  EXPECT_EQ(px(5, 5), 0xFF0000FFu);  // a resource image is cached by name
+  img->cacheable = false;            // as a documents-folder image is
+  render();
+  EXPECT_EQ(px(5, 5), 0x0000FFFFu);
+  rewrite(0x00FF00);
+  render();
+  EXPECT_EQ(px(5, 5), 0x00FF00FFu);
+  const auto loads = out_->treeRenderer()->stats().imageLoads;
+  render();  // unchanged file: no reload
+  EXPECT_EQ(out_->treeRenderer()->stats().imageLoads, loads);
+}
+
+TEST_F(RenderImages, FillEffectsChangeTheCopyNotTheFile) {
+  const std::string file = tmp_.file("split.png");
+  ASSERT_TRUE(writePng(file, 40, 40, [](int x, int) { return solid(x < 20 ? 0xFF0000 : 0x0000FF); }));
+  struct Case {
+    plat::FillEffect effect;
+    float amount;
+  };
+  const Case cases[] = {{plat::FillEffect::Saturate, 0},
+                        {plat::FillEffect::Saturate, 1},
+                        {plat::FillEffect::EdgeDetect, 0},
+                        {plat::FillEffect::None, 0}};
+  for (int k = 0; k < 4; ++k) {
+    auto* i = stage().newImage(nullptr, file);
+    i->x = float(100 * k);
+    i->fillEffect = cases[k].effect;
+    i->fillEffectAmount = cases[k].amount;
+  }
+  render();
+  // Grey: red at saturation 0 turns to its luminance.
+  unsigned p = px(5, 20);
+  EXPECT_NEAR(R(p), 76, 2);
+  EXPECT_EQ(R(p), G(p));
+  EXPECT_EQ(G(p), B(p));
+  EXPECT_EQ(px(105, 20), 0xFF0000FFu);  // saturation 1: as is
+  // Edges: dark in flat areas, bright where red meets blue.
+  EXPECT_LT(R(px(205, 20)), 10);
+  EXPECT_GT(R(px(220, 20)), 60);
+  EXPECT_EQ(px(305, 20), 0xFF0000FFu);
+  EXPECT_EQ(px(335, 20), 0x0000FFFFu);
+}
+
+// ---------- texts ----------
+
+using RenderText = RenderTest;
+
+TEST_F(RenderText, WrappedCentredTextInksOnlyItsBox) {
+  plat::Text::Style st;
+  st.size = 32;
+  st.boxWidth = 300;
+  st.align = plat::Align::Center;
+  st.color = white;
+  auto* t = stage().newText(nullptr, "Bright words wrap inside a narrow box", 200, 300, st);
+  ASSERT_GE(t->lines().size(), 2u);
+  render();
+  const plat::Bounds b = t->stageBounds();
+  const int x0 = int(b.xMin), y0 = int(b.yMin), x1 = int(std::ceil(b.xMax)), y1 = int(std::ceil(b.yMax));
+  EXPECT_GT(ink(x0, y0, x1, y1), 200);
+  EXPECT_EQ(ink(0, 0, 768, y0 - 2), 0);
+  EXPECT_EQ(ink(0, y1 + 2, 768, 1024), 0);
+  EXPECT_EQ(ink(0, 0, x0 - 2, 1024), 0);
+  EXPECT_EQ(ink(x1 + 2, 0, 768, 1024), 0);
+  // Each line is centred: equal margins to the box's sides, within a few pixels.
+  const int lh = int(t->lineHeight());
+  for (int line = 0; line < int(t->lines().size()); ++line) {
+    int left = x1, right = x0;
+    for (int y = y0 + line * lh; y < y0 + (line + 1) * lh; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (!isBg(x, y)) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_LT(left, right) << "line " << line << " has no ink";
+    EXPECT_NEAR(left - x0, x1 - 1 - right, 4) << "line " << line;
+  }
+}
+
+TEST_F(RenderText, RightAlignedAndHalfScaleTextsDraw) {
+  plat::Text::Style st;
+  st.size = 24;
+  st.boxWidth = 400;
+  st.align = plat::Align::Right;
+  auto* right = stage().newText(nullptr, "edge", 100, 100, st);
+  st.align = plat::Align::Left;
+  st.boxWidth = 0;
+  st.halfScale = true;
+  auto* half = stage().newText(nullptr, "Half", 100, 200, st);
+  render();
+  // Ink only near the right edge of the 400-wide box.
+  EXPECT_EQ(ink(100, 100, 400, 130), 0);
+  EXPECT_GT(ink(440, 100, 500, 130), 20);
+  const plat::Bounds hb = half->stageBounds();
+  EXPECT_GT(ink(int(hb.xMin), int(hb.yMin), int(hb.xMax) + 1, int(hb.yMax) + 1), 20);
+  EXPECT_EQ(ink(int(hb.xMax) + 3, 190, 768, 240), 0);
+  (void)right;
+}
+
+TEST_F(RenderText, UnchangedTextIsRasterisedOnce) {
+  plat::Text::Style st;
+  st.size = 30;
+  auto* t = stage().newText(nullptr, "Cached", 100, 100, st);
+  auto& out = render();
+  render();
+  render();
+  auto* tr = out.treeRenderer();
+  EXPECT_EQ(tr->stats().textRasters, 1u);
+  t->x = 300;  // moving does not change the pixels of the text
+  render();
+  EXPECT_EQ(tr->stats().textRasters, 1u);
+  stage().newText(nullptr, "Cached", 100, 400, st);  // a twin shares the texture
+  render();
+  EXPECT_EQ(tr->stats().textRasters, 1u);
+  t->setText("Changed");
+  render();
+  EXPECT_EQ(tr->stats().textRasters, 2u);
+  t->setColor(red);
+  render();
+  EXPECT_EQ(tr->stats().textRasters, 3u);
+  t->xScale = t->yScale = 2;  // shows at twice the size: rasterised again at that size
+  render();
+  EXPECT_EQ(tr->stats().textRasters, 4u);
+  render();
+  EXPECT_EQ(tr->stats().textRasters, 4u);
+}
+
+TEST_F(RenderText, CacheStaysWithinItsBound) {
+  auto& out = render();
+  auto* tr = out.treeRenderer();
+  tr->setTextCacheLimits(8, std::size_t(1) << 30);
+  plat::Text::Style st;
+  auto* t = stage().newText(nullptr, "0", 10, 10, st);
+  for (int i = 0; i < 30; ++i) {
+    t->setText(std::to_string(i));
+    render();
+  }
+  EXPECT_EQ(tr->textCacheSize(), 8u);
+  EXPECT_EQ(tr->stats().textRasters, 30u);
+  t->setText("29");
+  render();
+  EXPECT_EQ(tr->stats().textRasters, 30u);  // still cached
+  t->setText("0");
+  render();
+  EXPECT_EQ(tr->stats().textRasters, 31u);  // evicted long ago
+}
+
+// ---------- window scale and PNG output ----------
+
+class RenderScale : public RenderTest {
+ protected:
+  RenderScale() : RenderTest(384, 512) {}
+};
+
+TEST_F(RenderScale, HalfSizeWindowDrawsTheCanvasAtHalfScale) {
+  EXPECT_FLOAT_EQ(stage().canvas().scale(), 0.5f);
+  stage().newRect(nullptr, 100, 100, 200, 100)->fill = red;
+  plat::Text::Style st;
+  st.size = 40;
+  auto* t = stage().newText(nullptr, "Scaled", 100, 400, st);
+  render();
+  EXPECT_EQ(px(51, 51), 0xFF0000FFu);
+  EXPECT_EQ(px(149, 99), 0xFF0000FFu);
+  EXPECT_TRUE(isBg(151, 75));
+  EXPECT_TRUE(isBg(75, 101));
+  const plat::Bounds b = t->stageBounds();
+  EXPECT_GT(ink(int(b.xMin / 2), int(b.yMin / 2), int(b.xMax / 2) + 1, int(b.yMax / 2) + 1), 30);
+  EXPECT_EQ(ink(int(b.xMax / 2) + 3, 190, 384, 240), 0);
+
+  const std::string png = tmp_.file("half.png");
+  ASSERT_TRUE(h_.renderPng(png));
+  SDL_Surface* s = IMG_Load(png.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 384);
+  EXPECT_EQ(s->h, 512);
+  SDL_FreeSurface(s);
+}
+
+TEST(RenderOffscreen, EmptyFrameIsTheBackgroundAndBadSizesAreRefused) {
+  qptest::Harness h(windowOf(64, 64));
+  h.stage().background = plat::Color{0, 1, 0, 1};
+  h.stage().newRect(nullptr, 32, 32, 20, 20);
+  OffscreenRenderer r(h.plat(), 64, 64);
+  ASSERT_TRUE(r.ok());
+  r.drawEmpty();
+  EXPECT_EQ(r.pixel(32, 32), 0x00FF00FFu);
+  EXPECT_EQ(r.pixel(64, 0), 0u);
+  EXPECT_EQ(r.pixel(-1, 0), 0u);
+  OffscreenRenderer bad(h.plat(), 0, 10);
+  EXPECT_FALSE(bad.ok());
+  bad.draw();
+  EXPECT_FALSE(bad.savePng("/nonexistent-dir/x.png"));
+  EXPECT_FALSE(r.savePng("/nonexistent-dir/x.png"));
+}
+
+TEST(RenderOffscreen, DrawsWithItsOwnFontsWhenTheStageMeasuresWithFixedMetrics) {
+  qptest::Harness::Options o = windowOf(200, 100);
+  o.realText = false;
+  qptest::Harness h(o);
+  h.stage().newText(nullptr, "Hello", 100, 50, plat::Text::Style{});
+  OffscreenRenderer r(h.plat(), 200, 100);
+  ASSERT_TRUE(r.ok());
+  r.draw();
+  int n = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) n += (r.pixel(x, y) & 0xFFFFFF00u) != 0;
+  EXPECT_GT(n, 20);
+}
+
+// ---------- the font backend ----------
+
+class RenderFonts : public ::testing::Test {
+ protected:
+  void writeTable(const std::string& text) { std::ofstream(dir_.file("fonts.json")) << text; }
+  qptest::TempDir dir_;
+};
+
+TEST_F(RenderFonts, TableMapsAliasesAndFallsBackToTheDefault) {
+  writeTable(R"({"folder": "/usr/share/fonts/truetype/dejavu", "default": "DejaVuSerif.ttf",
+                 "aliases": {"Bold": "DejaVuSans-Bold.ttf", "Gone": "NoSuchFont.ttf", "Bad": 7}})");
+  plat::sdl::TtfBackend b(dir_.path());
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(b.fontFile("Bold"), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  EXPECT_EQ(b.fontFile("default"), "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+  EXPECT_EQ(b.fontFile("Unknown"), b.fontFile("default"));
+  EXPECT_EQ(b.fontFile("Gone"), b.fontFile("default"));
+  EXPECT_EQ(b.fontFile("Bad"), b.fontFile("default"));
+  EXPECT_GT(b.textWidth("Bold", 20, "Wide words"), b.textWidth("Thin", 20, "Wide words") * 0.9f);
+}
+
+TEST_F(RenderFonts, MissingOrBrokenTablesGiveDejaVuSans) {
+  const std::string sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  {
+    plat::sdl::TtfBackend b(dir_.path());  // no fonts.json
+    ASSERT_TRUE(b.ok());
+    EXPECT_EQ(b.fontFile("anything"), sans);
+  }
+  for (const char* table : {"{not json", "[1, 2]", R"({"folder": "/nowhere", "default": "x.ttf"})"}) {
+    writeTable(table);
+    plat::sdl::TtfBackend b(dir_.path());
+    ASSERT_TRUE(b.ok()) << table;
+    EXPECT_EQ(b.fontFile("default"), sans) << table;
+  }
+}
+
+TEST_F(RenderFonts, MetricsScaleWithSizeAndLength) {
+  plat::sdl::TtfBackend b("");
+  ASSERT_TRUE(b.ok());
+  const float w1 = b.textWidth("default", 20, "a"), w2 = b.textWidth("default", 20, "aa");
+  EXPECT_GT(w1, 5);
+  EXPECT_NEAR(w2, 2 * w1, 1.5f);
+  EXPECT_NEAR(b.textWidth("default", 40, "Hello"), 2 * b.textWidth("default", 20, "Hello"), 3);
+  EXPECT_NEAR(b.lineHeight("default", 30), 30 * 1.16f, 2);
+  EXPECT_EQ(b.textWidth("default", 20, ""), 0);
+  EXPECT_EQ(b.textWidth("default", 0, "x"), 0);
+  EXPECT_EQ(b.textWidth("default", -3, "x"), 0);
+  EXPECT_EQ(b.lineHeight("default", std::nanf("")), 0);
+  EXPECT_GT(b.textWidth("default", 100000, "x"), 0);  // clamped, not refused
+}
+
+TEST_F(RenderFonts, ImageSizesFromHeadersAndDecoders) {
+  plat::sdl::TtfBackend b("");
+  const std::string png = dir_.file("a.png"), jpg = dir_.file("a.jpg"), bmp = dir_.file("a.bmp");
+  ASSERT_TRUE(writePng(png, 37, 21, [](int, int) { return solid(0x123456); }));
+  SDL_Surface* s = IMG_Load(png.c_str());
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(IMG_SaveJPG(s, jpg.c_str(), 80), 0);
+  ASSERT_EQ(SDL_SaveBMP(s, bmp.c_str()), 0);
+  SDL_FreeSurface(s);
+  EXPECT_EQ(plat::sdl::readImageHeaderSize(png), std::make_pair(37, 21));
+  EXPECT_EQ(plat::sdl::readImageHeaderSize(jpg), std::make_pair(37, 21));
+  EXPECT_EQ(plat::sdl::readImageHeaderSize(bmp), std::nullopt);
+  EXPECT_EQ(b.imageSize(bmp), std::make_pair(37, 21));  // the decoder reads what the header reader does not
+  std::ofstream(dir_.file("junk.png")) << "\x89PNG garbage";
+  EXPECT_EQ(b.imageSize(dir_.file("junk.png")), std::nullopt);
+  EXPECT_EQ(b.imageSize(dir_.file("none.png")), std::nullopt);
+  EXPECT_EQ(b.imageSize(dir_.path()), std::nullopt);
+  // A file rewritten in place is measured again.
+  ASSERT_TRUE(writePng(png, 5, 6, [](int, int) { return solid(0); }));
+  struct utimbuf later {
+    1000000000, 1000000000
+  };
+  ASSERT_EQ(utime(png.c_str(), &later), 0);
+  EXPECT_EQ(b.imageSize(png), std::make_pair(5, 6));
+}
