@@ -114,7 +114,7 @@ std::vector<LayoutCase> layoutCases() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Buttons, AlertsLayout, ::testing::ValuesIn(layoutCases()),
+INSTANTIATE_TEST_SUITE_P(AlertsButtons, AlertsLayout, ::testing::ValuesIn(layoutCases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& i) {
                            return std::to_string(i.param.buttons) + "buttons_" +
                                   std::to_string(i.param.windowW) + "x" + std::to_string(i.param.windowH) +
