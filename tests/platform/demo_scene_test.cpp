@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 
 #include "platform/headless/headless.h"
+#include "platform/runtime/tween.h"
 #include "support/harness.h"
 
 namespace {

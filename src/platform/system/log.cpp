@@ -1,0 +1,34 @@
+#include "platform/system/log.h"
+
+#include <cstdio>
+
+namespace plat::log {
+
+namespace {
+std::function<void(const std::string&)> g_sink;
+bool g_echo = true;
+}  // namespace
+
+void write(const std::string& line) {
+  if (g_sink) g_sink(line);
+  if (!g_sink || g_echo) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void setSink(std::function<void(const std::string&)> sink, bool echo) {
+  g_sink = std::move(sink);
+  g_echo = g_sink ? echo : true;
+}
+
+Capture::Capture() {
+  setSink([this](const std::string& l) { lines_.push_back(l); });
+}
+
+Capture::~Capture() { setSink(nullptr); }
+
+bool Capture::contains(const std::string& needle) const {
+  for (auto& l : lines_)
+    if (l.find(needle) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace plat::log
