@@ -5,8 +5,9 @@
 //   qptest::TestHttpServer srv;
 //   http.request(srv.url("/status/404"), ...);
 //   srv.text("/news.json", R"({"a":1})", 200, "application/json");
-//   srv.route("/echo-name", [](const qptest::TestHttpRequest& r) { return qptest::TestHttpReply{.body =
-//   r.param("n")}; });
+//   srv.route("/hello", [](const qptest::TestHttpRequest& r) {
+//     return qptest::TestHttpReply{.body = "hello " + r.param("name")};
+//   });
 //
 // Built-in routes (routes added with text() or route() take precedence, matched on the exact path):
 //   /status/N                  status N, body "status N" (no body for 204 and 304)
