@@ -194,3 +194,37 @@ TEST(Easing, KnownMidpoints) {
     EXPECT_NEAR(plat::ease(c.e, c.t), c.want, 1e-9);
   }
 }
+
+TEST(RuntimeTimers, AnOwnerDeadBeforeRegistrationNeverFires) {
+  Runtime rt;
+  int n = 0;
+  plat::Watch dead;
+  {
+    plat::LifeToken t;
+    dead = t.watch();
+  }
+  rt.after(
+      0, [&] { ++n; }, dead);
+  rt.onFrame([&] { ++n; }, dead);
+  rt.post([&] { ++n; }, dead);
+  rt.advance(100);
+  EXPECT_EQ(n, 0);
+}
+
+TEST(RuntimePhases, APhaseAddedDuringAFrameJoinsFromTheNextFrame) {
+  Runtime rt;
+  std::vector<std::string> log;
+  bool added = false;
+  rt.addFramePhase(0, [&] {
+    log.push_back("first");
+    if (!added) {
+      added = true;
+      for (int i = 0; i < 50; ++i)
+        rt.addFramePhase(-1, [&log, i] {
+          if (i == 0) log.push_back("early");
+        });
+    }
+  });
+  rt.stepFrames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "early", "first"}));
+}

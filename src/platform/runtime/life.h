@@ -11,15 +11,18 @@ namespace plat {
 class Watch {
  public:
   Watch() = default;
-  explicit Watch(std::weak_ptr<bool> w) : w_(std::move(w)) {}
+  explicit Watch(std::weak_ptr<bool> w) : w_(std::move(w)), set_(true) {}
   // True while the owner lives and has not been killed.
   bool alive() const {
     auto p = w_.lock();
     return p && *p;
   }
+  // True when this watches something (alive or not); a default Watch watches nothing.
+  bool isSet() const { return set_; }
 
  private:
   std::weak_ptr<bool> w_;
+  bool set_ = false;
 };
 
 class LifeToken {

@@ -107,9 +107,9 @@ void Runtime::runFrameAt(double ms) {
 }
 
 void Runtime::runFrame() {
+  inFrame_ = true;
   tweens_->setNow(nowMs_);
-  for (auto& [order, fn] : phases_)
-    if (order < 0) fn();
+  runPhases(true);
   // Posted events: those posted while delivering wait for the next frame.
   std::vector<Posted> posted;
   posted.swap(posted_);
@@ -118,9 +118,17 @@ void Runtime::runFrame() {
   fireTimers();
   tweens_->step(nowMs_);
   callListeners();
-  for (auto& [order, fn] : phases_)
-    if (order >= 0) fn();
+  runPhases(false);
   flushDeferred();
+  inFrame_ = false;
+  auto added = std::move(newPhases_);
+  newPhases_.clear();
+  for (auto& [order, fn] : added) addFramePhase(order, std::move(fn));
+}
+
+void Runtime::runPhases(bool early) {
+  for (auto& [order, fn] : phases_)
+    if ((order < 0) == early) fn();
 }
 
 void Runtime::fireTimers() {
@@ -164,14 +172,14 @@ void Runtime::callListeners() {
 }
 
 TimerId Runtime::after(double ms, std::function<void()> fn, Watch owner) {
-  const bool hasOwner = owner.alive();
+  const bool hasOwner = owner.isSet();
   TimerId id = nextId_++;
   timers_.push_back(Timer{id, nowMs_ + std::max(0.0, ms), 0, 0, std::move(fn), std::move(owner), hasOwner});
   return id;
 }
 
 TimerId Runtime::every(double ms, std::function<void()> fn, Watch owner, int iterations) {
-  const bool hasOwner = owner.alive();
+  const bool hasOwner = owner.isSet();
   const double interval = std::max(ms, 1.0);
   TimerId id = nextId_++;
   timers_.push_back(Timer{id, nowMs_ + interval, interval, std::max(0, iterations), std::move(fn),
@@ -195,7 +203,7 @@ bool Runtime::pending(TimerId id) const {
 }
 
 ListenerId Runtime::onFrame(std::function<void()> fn, Watch owner) {
-  const bool hasOwner = owner.alive();
+  const bool hasOwner = owner.isSet();
   ListenerId id = nextId_++;
   listeners_.push_back(Listener{id, std::move(fn), std::move(owner), hasOwner});
   return id;
@@ -211,13 +219,19 @@ bool Runtime::removeFrameListener(ListenerId id) {
 }
 
 void Runtime::post(std::function<void()> fn, Watch owner) {
-  const bool hasOwner = owner.alive();
+  const bool hasOwner = owner.isSet();
   posted_.push_back(Posted{std::move(fn), std::move(owner), hasOwner});
 }
 
 void Runtime::addFramePhase(int order, std::function<void()> fn) {
-  phases_.emplace_back(order, std::move(fn));
-  std::stable_sort(phases_.begin(), phases_.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  // Added during a frame: joins from the next frame, so the running loop is never disturbed.
+  if (inFrame_) {
+    newPhases_.emplace_back(order, std::move(fn));
+    return;
+  }
+  auto it =
+      std::upper_bound(phases_.begin(), phases_.end(), order, [](int o, auto& p) { return o < p.first; });
+  phases_.insert(it, {order, std::move(fn)});
 }
 
 void Runtime::flushDeferred() {

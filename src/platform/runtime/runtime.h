@@ -125,6 +125,7 @@ class Runtime {
     bool hasOwner;
   };
   void runFrame();
+  void runPhases(bool early);
   void fireTimers();
   void callListeners();
 
@@ -135,7 +136,8 @@ class Runtime {
   std::vector<Timer> timers_;
   std::vector<Listener> listeners_;
   std::vector<Posted> posted_;
-  std::vector<std::pair<int, std::function<void()>>> phases_;
+  std::vector<std::pair<int, std::function<void()>>> phases_, newPhases_;
+  bool inFrame_ = false;
   std::vector<std::function<void()>> graveyard_;
   std::unique_ptr<Tweens> tweens_;
   Calendar calendar_;
