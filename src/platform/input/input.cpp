@@ -146,7 +146,7 @@ bool Input::deliverKey(const KeyEvent& e) {
 }
 
 ListenerId Input::addKeyListener(KeyListener fn, Watch owner) {
-  const bool hasOwner = owner.alive();
+  const bool hasOwner = owner.isSet();
   keyListeners_.push_back({nextId_, std::move(fn), std::move(owner), hasOwner});
   return nextId_++;
 }
@@ -156,7 +156,7 @@ void Input::removeKeyListener(ListenerId id) {
 }
 
 ListenerId Input::addShakeListener(std::function<void()> fn, Watch owner) {
-  const bool hasOwner = owner.alive();
+  const bool hasOwner = owner.isSet();
   shakeListeners_.push_back({nextId_, std::move(fn), std::move(owner), hasOwner});
   return nextId_++;
 }
@@ -191,7 +191,7 @@ bool Input::deliverToTextFocus(const TextInputEvent& e) {
 }
 
 ListenerId Input::setTextFocus(TextInputListener fn, Watch owner) {
-  const bool hasOwner = owner.alive();
+  const bool hasOwner = owner.isSet();
   std::vector<Entry<TextInputListener>> old;
   old.swap(textFocus_);
   const ListenerId id = nextId_++;
