@@ -286,7 +286,7 @@ TEST_F(AssetsImages, MasksAreBlackFramedAndWhiteInside) {
   // The shown line (tops at 54, size 27) lies in the white; the waiting and leaving lines in the black.
   EXPECT_EQ(rgb(256, 70), 0xffffffu);
   EXPECT_EQ(rgb(256, 30), 0u);
-  EXPECT_EQ(rgb(256, 100), 0u);
+  EXPECT_EQ(rgb(256, p.h - 1), 0u);
   EXPECT_EQ(rgb(0, 70), 0u);
 }
 

@@ -273,20 +273,20 @@ void symRewind(Canvas& c, float cx, float cy, float s, Colour col) {
 }
 
 void symOwl(Canvas& c, float cx, float cy, float s, Colour col) {
-  Shape head = unite(ellipse(cx, cy + s * 0.04f, s * 0.36f, s * 0.32f),
-                     unite(polygon({{cx - s * 0.34f, cy - s * 0.1f},
-                                    {cx - s * 0.3f, cy - s * 0.4f},
-                                    {cx - s * 0.1f, cy - s * 0.22f}}),
-                           polygon({{cx + s * 0.34f, cy - s * 0.1f},
-                                    {cx + s * 0.3f, cy - s * 0.4f},
-                                    {cx + s * 0.1f, cy - s * 0.22f}})));
-  c.fill(head, col);
-  for (float side : {-1.0f, 1.0f}) {
-    c.fill(circle(cx + side * s * 0.15f, cy, s * 0.12f), pal::white);
-    c.fill(circle(cx + side * s * 0.15f, cy, s * 0.06f), pal::ink);
-  }
-  c.fill(polygon({{cx - s * 0.05f, cy + s * 0.12f}, {cx + s * 0.05f, cy + s * 0.12f}, {cx, cy + s * 0.22f}}),
-         pal::orange);
+  // A silhouette with the eyes and beak cut out, so it reads as an owl in one colour on any face.
+  Shape head = unite(ellipse(cx, cy + s * 0.05f, s * 0.4f, s * 0.34f),
+                     unite(polygon({{cx - s * 0.4f, cy - s * 0.04f},
+                                    {cx - s * 0.34f, cy - s * 0.42f},
+                                    {cx - s * 0.08f, cy - s * 0.24f}}),
+                           polygon({{cx + s * 0.4f, cy - s * 0.04f},
+                                    {cx + s * 0.34f, cy - s * 0.42f},
+                                    {cx + s * 0.08f, cy - s * 0.24f}})));
+  Shape eyes = unite(circle(cx - s * 0.16f, cy + s * 0.01f, s * 0.135f),
+                     circle(cx + s * 0.16f, cy + s * 0.01f, s * 0.135f));
+  Shape beak =
+      polygon({{cx - s * 0.06f, cy + s * 0.13f}, {cx + s * 0.06f, cy + s * 0.13f}, {cx, cy + s * 0.27f}});
+  c.fill(subtract(subtract(head, eyes), beak), col);
+  for (float side : {-1.0f, 1.0f}) c.fill(circle(cx + side * s * 0.15f, cy + s * 0.02f, s * 0.065f), col);
 }
 
 const std::set<std::string>& symbolNames() {
@@ -471,9 +471,12 @@ bool drawFigure(Canvas& c, float bx, float by, float bw, float bh, const std::st
   if (pose == "hands_pockets") {
     wing(c, f, rotate(f.ell(36, 160, 13, 40), f.x(36), f.y(160), 12));
     wing(c, f, rotate(f.ell(164, 160, 13, 40), f.x(164), f.y(160), -12));
-    // Pocket seams where the wing tips disappear.
-    c.fill(f.cap(46, 188, 64, 188, 2), shirtLine);
-    c.fill(f.cap(136, 188, 154, 188, 2), shirtLine);
+    // Pockets over the wing tips, so the wings disappear into them.
+    for (float px : {38.0f, 134.0f}) {
+      Shape pocket = f.rr(px, 178, 28, 24, 5);
+      c.fill(grow(pocket, f.l(2)), shirtLine);
+      c.fill(pocket, shade(shirt, 0.95f));
+    }
   } else if (pose == "arms_crossed") {
     wing(c, f, f.cap(44, 150, 140, 172, 13));
     wing(c, f, f.cap(156, 150, 62, 176, 13));

@@ -191,10 +191,14 @@ bool renderTile(const Job& j, Fonts& fonts, Canvas& c, std::string& err) {
   }
   std::string state = j.state.empty() ? "up" : j.state;
   Look l = lookFor(f, state, pal::tile, pal::ink);
-  if (state == "inactive")
-    l.face = mix(desaturate(colourField(f, "colour", pal::tile), 0.7f), rgb(120, 104, 104), 0.35f);
+  if (state == "inactive") {
+    // A used tile: flat, greyed and see-through, clearly out of play.
+    l.face = mix(desaturate(colourField(f, "colour", pal::tile), 0.7f), rgb(150, 136, 136), 0.4f);
+    l.lip = shade(l.face, 0.7f);
+    l.opacity = 0.7f;
+  }
   Box face = drawRaisedFace(c, f, l, "rounded", W * 0.16f);
-  // A bevel: light inner edge at the top-left, a faint darker one at the bottom-right.
+  // A bevel: a light line just inside the face's edge.
   Shape inner =
       roundRect(face.x0 + 2.5f, face.y0 + 2.5f, face.x1 - face.x0 - 5, face.y1 - face.y0 - 5, W * 0.12f);
   c.fill(outline(inner, 1.2f), withAlpha(pal::white, 0.35f * l.gloss + 0.05f));
