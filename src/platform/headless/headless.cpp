@@ -53,6 +53,7 @@ OffscreenRenderer::OffscreenRenderer(Platform& p, int width, int height) : impl_
     fonts = impl_->ownFonts.get();
   }
   impl_->tree = std::make_unique<sdl::TreeRenderer>(impl_->renderer, *fonts);
+  impl_->tree->setSoftwareTarget(impl_->surface);
 }
 
 OffscreenRenderer::~OffscreenRenderer() = default;

@@ -5,6 +5,10 @@
 #include <SDL_ttf.h>
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -101,6 +105,115 @@ bool surfaceOpaque(const SDL_Surface* s) {
   return true;
 }
 
+// x * y / 255, rounded, for 0..255 values.
+inline Uint32 mul255(Uint32 x, Uint32 y) {
+  const Uint32 t = x * y + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+// Straight-alpha "over" of colour s (alpha a, already modulated) onto d, as SDL_BLENDMODE_BLEND does:
+// rgb = s * a + d * (1 - a), alpha = a + d.a * (1 - a). Red and blue share one multiply.
+inline Uint32 over(Uint32 s, Uint32 d, Uint32 a) {
+  const Uint32 ia = 255 - a;
+  Uint32 rb = (s & 0xFF00FFu) * a + (d & 0xFF00FFu) * ia + 0x800080u;
+  rb = ((rb + ((rb >> 8) & 0xFF00FFu)) >> 8) & 0xFF00FFu;
+  Uint32 g = (s & 0xFF00u) * a + (d & 0xFF00u) * ia + 0x8000u;
+  g = ((g + ((g >> 8) & 0xFF00u)) >> 8) & 0xFF00u;
+  return ((a + mul255(d >> 24, ia)) << 24) | rb | g;
+}
+
+#if defined(__SSE2__)
+// (x + 128) / 255 per 16-bit lane, for x up to 255 * 255.
+inline __m128i div255(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two pixels as 16-bit lanes: s * a + d * (255 - a), / 255; a holds each pixel's alpha in all four lanes.
+inline __m128i over16(__m128i s, __m128i d, __m128i a) {
+  const __m128i ia = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, ia)));
+}
+
+// Each pixel's alpha (the top lane of four) copied into its four lanes.
+inline __m128i alphas16(__m128i p) {
+  p = _mm_shufflelo_epi16(p, _MM_SHUFFLE(3, 3, 3, 3));
+  return _mm_shufflehi_epi16(p, _MM_SHUFFLE(3, 3, 3, 3));
+}
+#endif
+
+void blendRow(Uint32* dst, const Uint32* src, int n, Uint32 mod) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaLane =
+      _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);  // the source's alpha channel reads 255
+  const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i mod16 = _mm_set1_epi16(short(mod));
+  for (; x + 4 <= n; x += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+    const __m128i sa = _mm_and_si128(sp, alphaMask);
+    // Most pixels of tiles and glyphs are wholly opaque or wholly clear.
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+    if (mod == 255 && _mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaMask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), sp);
+      continue;
+    }
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+    __m128i slo = _mm_unpacklo_epi8(sp, zero), shi = _mm_unpackhi_epi8(sp, zero);
+    __m128i alo = alphas16(slo), ahi = alphas16(shi);
+    if (mod != 255) {
+      alo = div255(_mm_mullo_epi16(alo, mod16));
+      ahi = div255(_mm_mullo_epi16(ahi, mod16));
+    }
+    slo = _mm_or_si128(slo, alphaLane);
+    shi = _mm_or_si128(shi, alphaLane);
+    const __m128i lo = over16(slo, _mm_unpacklo_epi8(dp, zero), alo);
+    const __m128i hi = over16(shi, _mm_unpackhi_epi8(dp, zero), ahi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < n; ++x) {
+    const Uint32 sp = src[x];
+    const Uint32 a = mod == 255 ? sp >> 24 : mul255(sp >> 24, mod);
+    if (a == 255)
+      dst[x] = sp;
+    else if (a)
+      dst[x] = over(sp, dst[x], a);
+  }
+}
+
+void fillRow(Uint32* dst, int n, Uint32 argb) {
+  const Uint32 a = argb >> 24;
+  if (a == 255) {
+    std::fill(dst, dst + n, argb);
+    return;
+  }
+  int x = 0;
+#if defined(__SSE2__)
+  // The colour's share is the same for every pixel: only the destination's is multiplied.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(argb | 0xFF000000u)), zero);
+  const __m128i share = _mm_add_epi16(_mm_mullo_epi16(c16, _mm_set1_epi16(short(a))), _mm_set1_epi16(128));
+  const __m128i ia = _mm_set1_epi16(short(255 - a));
+  auto mix = [&](__m128i d16) {
+    const __m128i t = _mm_add_epi16(share, _mm_mullo_epi16(d16, ia));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  for (; x + 4 <= n; x += 4) {
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+    const __m128i out = _mm_packus_epi16(mix(_mm_unpacklo_epi8(dp, zero)), mix(_mm_unpackhi_epi8(dp, zero)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+  }
+#endif
+  const Uint32 opaqueArgb = argb | 0xFF000000u;
+  for (; x < n; ++x) dst[x] = over(opaqueArgb, dst[x], a);
+}
+
+Uint32* rowOf(SDL_Surface* s, int y) {
+  return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+}
+
 }  // namespace
 
 void TreeRenderer::applyHints() {
@@ -118,14 +231,172 @@ TreeRenderer::~TreeRenderer() {
 }
 
 void TreeRenderer::clearCaches() {
-  for (auto& [k, e] : images_)
-    if (e.tex) SDL_DestroyTexture(e.tex);
+  for (auto& [k, e] : images_) release(e);
   images_.clear();
-  for (auto& t : textLru_)
-    if (t.tex) SDL_DestroyTexture(t.tex);
+  for (auto& t : textLru_) release(t);
   textLru_.clear();
   textIndex_.clear();
   textPixels_ = 0;
+}
+
+void TreeRenderer::setSoftwareTarget(SDL_Surface* target) {
+  if (target && (target->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(target)))
+    target = nullptr;
+  if (target == target_) return;
+  clearCaches();  // entries are made for one mode
+  target_ = target;
+}
+
+void TreeRenderer::release(Pixels& px) {
+  if (px.tex) SDL_DestroyTexture(px.tex);
+  if (px.surf) SDL_FreeSurface(px.surf);
+  px.tex = nullptr;
+  px.surf = nullptr;
+}
+
+bool TreeRenderer::adopt(Pixels& px, SDL_Surface* s, bool opaque) {
+  px.w = s->w;
+  px.h = s->h;
+  px.opaque = opaque;
+  px.rows.clear();
+  if (target_) {
+    px.surf = s;
+    if (!opaque && s->w <= 65535) {
+      px.rows.resize(size_t(s->h));
+      for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = rowOf(s, y);
+        int ink0 = 0, ink1 = s->w;
+        while (ink0 < ink1 && (row[ink0] >> 24) == 0) ++ink0;
+        while (ink1 > ink0 && (row[ink1 - 1] >> 24) == 0) --ink1;
+        int best0 = ink0, best1 = ink0;
+        for (int x = ink0; x < ink1;) {
+          if ((row[x] >> 24) != 255) {
+            ++x;
+            continue;
+          }
+          const int start = x;
+          while (x < ink1 && (row[x] >> 24) == 255) ++x;
+          if (x - start > best1 - best0) {
+            best0 = start;
+            best1 = x;
+          }
+        }
+        px.rows[size_t(y)] = {Uint16(ink0), Uint16(ink1), Uint16(best0), Uint16(best1)};
+      }
+    }
+    return true;
+  }
+  px.tex = SDL_CreateTextureFromSurface(r_, s);
+  SDL_FreeSurface(s);
+  if (px.tex) SDL_SetTextureScaleMode(px.tex, SDL_ScaleModeLinear);
+  return px.tex != nullptr;
+}
+
+SDL_Texture* TreeRenderer::texture(Pixels& px) {
+  if (!px.tex && px.surf) {
+    px.tex = SDL_CreateTextureFromSurface(r_, px.surf);
+    if (px.tex) SDL_SetTextureScaleMode(px.tex, SDL_ScaleModeLinear);
+  }
+  return px.tex;
+}
+
+void TreeRenderer::beginOutput(bool direct) {
+  if (clearPending_) {
+    clearPending_ = false;
+    const SDL_Color c{clearColor_[0], clearColor_[1], clearColor_[2], clearColor_[3]};
+    if (target_) {
+      // The software renderer leaves its last clip on the surface; a clear covers everything.
+      SDL_Rect kept;
+      SDL_GetClipRect(target_, &kept);
+      SDL_SetClipRect(target_, nullptr);
+      SDL_FillRect(target_, nullptr, (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b);
+      SDL_SetClipRect(target_, &kept);
+    } else {
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+      SDL_RenderClear(r_);  // ignores the clip rect
+      sdlPending_ = true;
+    }
+  }
+  if (direct) {
+    if (sdlPending_) SDL_RenderFlush(r_);  // what the renderer queued goes first
+    sdlPending_ = false;
+  } else {
+    sdlPending_ = true;
+  }
+}
+
+bool TreeRenderer::coversOutput(int x0, int y0, int x1, int y1) const {
+  return x0 <= 0 && y0 <= 0 && x1 >= outW_ && y1 >= outH_ && clip_.x0 <= 0 && clip_.y0 <= 0 &&
+         clip_.x1 >= outW_ && clip_.y1 >= outH_;
+}
+
+void TreeRenderer::copyAt(Pixels& px, int x, int y, Uint8 a8) {
+  if (target_ && px.surf) {
+    const int x0 = std::max(x, clip_.x0), y0 = std::max(y, clip_.y0);
+    const int x1 = std::min(x + px.w, clip_.x1), y1 = std::min(y + px.h, clip_.y1);
+    if (x1 <= x0 || y1 <= y0) return;
+    beginOutput(true);
+    const int sx0 = x0 - x, sx1 = x1 - x;  // the columns of the source that show
+    for (int yy = y0; yy < y1; ++yy) {
+      Uint32* drow = rowOf(target_, yy);
+      const Uint32* srow = rowOf(px.surf, yy - y);
+      // Source columns [a, b) to the same columns of the target.
+      auto blend = [&](int a, int b, Uint32 mod) {
+        if (b > a) blendRow(drow + (x + a), srow + a, b - a, mod);
+      };
+      auto copy = [&](int a, int b) {
+        if (b > a) std::memcpy(drow + (x + a), srow + a, size_t(b - a) * 4);
+      };
+      if (px.opaque && a8 == 255) {
+        copy(sx0, sx1);
+        continue;
+      }
+      if (px.rows.empty()) {
+        blend(sx0, sx1, a8);
+        continue;
+      }
+      const Pixels::Row& r = px.rows[size_t(yy - y)];
+      const int i0 = std::max<int>(r.ink0, sx0), i1 = std::min<int>(r.ink1, sx1);
+      if (i1 <= i0) continue;
+      if (a8 != 255) {
+        blend(i0, i1, a8);
+        continue;
+      }
+      const int o0 = std::clamp<int>(r.op0, i0, i1), o1 = std::clamp<int>(r.op1, o0, i1);
+      blend(i0, o0, 255);
+      copy(o0, o1);
+      blend(o1, i1, 255);
+    }
+    return;
+  }
+  SDL_Texture* tex = texture(px);
+  if (!tex) return;
+  beginOutput(false);
+  const SDL_FRect dst{float(x), float(y), float(px.w), float(px.h)};
+  SDL_SetTextureAlphaMod(tex, a8);
+  SDL_SetTextureBlendMode(tex, px.opaque && a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopyF(r_, tex, nullptr, &dst);
+}
+
+void TreeRenderer::fillRects(const SDL_FRect* rects, int n, SDL_Color c) {
+  if (n <= 0 || c.a == 0) return;
+  if (target_) {
+    beginOutput(true);
+    const Uint32 argb = (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+    for (int i = 0; i < n; ++i) {
+      const int x0 = std::max(int(rects[i].x), clip_.x0), y0 = std::max(int(rects[i].y), clip_.y0);
+      const int x1 = std::min(int(rects[i].x + rects[i].w), clip_.x1);
+      const int y1 = std::min(int(rects[i].y + rects[i].h), clip_.y1);
+      if (x1 <= x0) continue;
+      for (int y = y0; y < y1; ++y) fillRow(rowOf(target_, y) + x0, x1 - x0, argb);
+    }
+    return;
+  }
+  beginOutput(false);
+  SDL_SetRenderDrawBlendMode(r_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+  SDL_RenderFillRectsF(r_, rects, n);
 }
 
 void TreeRenderer::setTextCacheLimits(std::size_t entries, std::size_t pixels) {
@@ -139,17 +410,20 @@ void TreeRenderer::setTextCacheLimits(std::size_t entries, std::size_t pixels) {
 void TreeRenderer::draw(Stage& stage) {
   ++frame_;
   stats_.objectsDrawn = 0;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(r_, &w, &h);
+  SDL_GetRendererOutputSize(r_, &outW_, &outH_);
   SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
-  clip_ = {0, 0, w, h};
+  clip_ = {0, 0, outW_, outH_};
+  // The clear waits for the first pixels: an opaque background covering the window makes it unneeded.
   const Color& bg = stage.background;
-  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r_, to8(bg.r), to8(bg.g), to8(bg.b), to8(bg.a));
-  SDL_RenderClear(r_);
+  clearColor_[0] = to8(bg.r);
+  clearColor_[1] = to8(bg.g);
+  clearColor_[2] = to8(bg.b);
+  clearColor_[3] = to8(bg.a);
+  clearPending_ = true;
   const float s = stage.canvas().scale();
   drawNode(stage.root(), Affine{s, 0, 0, s, 0, 0}, 1);
+  if (clearPending_) beginOutput(false);
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
   evictImages();
@@ -158,11 +432,11 @@ void TreeRenderer::draw(Stage& stage) {
 void TreeRenderer::drawSubtree(const DisplayObject& obj, const Affine& base, float alpha) {
   ++frame_;
   stats_.objectsDrawn = 0;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(r_, &w, &h);
+  SDL_GetRendererOutputSize(r_, &outW_, &outH_);
   SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
-  clip_ = {0, 0, w, h};
+  clip_ = {0, 0, outW_, outH_};
+  clearPending_ = false;
   drawNode(obj, base, alpha);
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
@@ -245,19 +519,29 @@ bool TreeRenderer::culled(const Bounds& b, const Affine& m) const {
 
 // ---------- primitives ----------
 
-void TreeRenderer::drawQuad(SDL_Texture* tex, bool opaque, float x0, float y0, float x1, float y1,
-                            const Affine& m, float alpha) {
+void TreeRenderer::drawQuad(Pixels& px, float x0, float y0, float x1, float y1, const Affine& m,
+                            float alpha) {
   const Uint8 a8 = to8(alpha);
   if (axisAligned(m) && m.a > 0 && m.d > 0) {
     const int ix0 = int(std::lround(m.a * x0 + m.tx)), ix1 = int(std::lround(m.a * x1 + m.tx));
     const int iy0 = int(std::lround(m.d * y0 + m.ty)), iy1 = int(std::lround(m.d * y1 + m.ty));
     if (ix1 <= ix0 || iy1 <= iy0) return;
+    if (clearPending_ && px.opaque && a8 == 255 && coversOutput(ix0, iy0, ix1, iy1)) clearPending_ = false;
+    if (ix1 - ix0 == px.w && iy1 - iy0 == px.h) {
+      copyAt(px, ix0, iy0, a8);
+      return;
+    }
+    SDL_Texture* tex = texture(px);
+    if (!tex) return;
+    beginOutput(false);
     const SDL_FRect dst{float(ix0), float(iy0), float(ix1 - ix0), float(iy1 - iy0)};
     SDL_SetTextureAlphaMod(tex, a8);
-    SDL_SetTextureBlendMode(tex, opaque && a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(tex, px.opaque && a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(r_, tex, nullptr, &dst);
     return;
   }
+  SDL_Texture* tex = texture(px);
+  if (!tex) return;
   const SDL_Color c{255, 255, 255, a8};
   verts_.resize(4);
   const float lx[4] = {x0, x1, x1, x0}, ly[4] = {y0, y0, y1, y1}, u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
@@ -274,6 +558,7 @@ void TreeRenderer::drawQuad(SDL_Texture* tex, bool opaque, float x0, float y0, f
 
 void TreeRenderer::flushGeometry(SDL_Texture* tex) {
   if (verts_.empty() || idx_.empty()) return;
+  beginOutput(false);
   SDL_RenderGeometry(r_, tex, verts_.data(), int(verts_.size()), idx_.data(), int(idx_.size()));
 }
 
@@ -337,6 +622,56 @@ void TreeRenderer::roundedRectPath(const Bounds& b, float radius, float offset, 
 
 // ---------- shapes ----------
 
+bool TreeRenderer::spanShape(const Affine& m, const Bounds& o, float ro, const Bounds* in, float ri,
+                             SDL_Color c) {
+  // Rows of pixel spans straight into the target: only unrotated, uniformly scaled shapes.
+  if (!target_ || !axisAligned(m) || m.a <= 0 || m.d <= 0 || std::fabs(m.a - m.d) > 1e-3f * m.a) return false;
+  if (c.a == 0) return true;
+  auto toPx = [&](const Bounds& b, float r, float& R) {
+    Bounds p{m.a * b.xMin + m.tx, m.d * b.yMin + m.ty, m.a * b.xMax + m.tx, m.d * b.yMax + m.ty};
+    R = std::clamp(r * m.a, 0.f, std::min(p.width(), p.height()) / 2);
+    return p;
+  };
+  float RO = 0, RI = 0;
+  const Bounds O = toPx(o, ro, RO);
+  const bool hasIn = in && in->xMax > in->xMin && in->yMax > in->yMin;
+  const Bounds I = hasIn ? toPx(*in, ri, RI) : Bounds{};
+  const int y0 = std::max(clip_.y0, int(std::ceil(O.yMin - 0.5f)));
+  const int y1 = std::min(clip_.y1, int(std::ceil(O.yMax - 0.5f)));
+  if (y1 <= y0) return true;
+  beginOutput(true);
+  // The pixels whose centres fall inside the shape on row centre yc.
+  auto span = [](const Bounds& b, float r, float yc, int& x0, int& x1) {
+    if (yc < b.yMin || yc >= b.yMax) return false;
+    float inset = 0;
+    if (r > 0) {
+      const float dy = yc < b.yMin + r ? b.yMin + r - yc : yc > b.yMax - r ? yc - (b.yMax - r) : 0;
+      if (dy > 0) inset = r - std::sqrt(std::max(0.f, r * r - dy * dy));
+    }
+    x0 = int(std::ceil(b.xMin + inset - 0.5f));
+    x1 = int(std::ceil(b.xMax - inset - 0.5f));
+    return x1 > x0;
+  };
+  const Uint32 argb = (Uint32(c.a) << 24) | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
+  auto fill = [&](int y, int x0, int x1) {
+    x0 = std::max(x0, clip_.x0);
+    x1 = std::min(x1, clip_.x1);
+    if (x1 > x0) fillRow(rowOf(target_, y) + x0, x1 - x0, argb);
+  };
+  for (int y = y0; y < y1; ++y) {
+    const float yc = float(y) + 0.5f;
+    int a0, a1, b0, b1;
+    if (!span(O, RO, yc, a0, a1)) continue;
+    if (hasIn && span(I, RI, yc, b0, b1)) {
+      fill(y, a0, std::min(b0, a1));
+      fill(y, std::max(b1, a0), a1);
+    } else {
+      fill(y, a0, a1);
+    }
+  }
+  return true;
+}
+
 void TreeRenderer::drawRect(const RectShape& r, const Affine& m, float alpha) {
   const Bounds box = r.localBox();
   const float hw = r.strokeWidth > 0 ? r.strokeWidth / 2 : 0;
@@ -363,11 +698,12 @@ void TreeRenderer::drawRect(const RectShape& r, const Affine& m, float alpha) {
     if (fast) {
       SDL_FRect rc;
       if (pixelRect(box.xMin, box.yMin, box.xMax, box.yMax, rc)) {
-        SDL_SetRenderDrawBlendMode(r_, fa == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(r_, &rc);
+        if (clearPending_ && fa == 255 &&
+            coversOutput(int(rc.x), int(rc.y), int(rc.x + rc.w), int(rc.y + rc.h)))
+          clearPending_ = false;
+        fillRects(&rc, 1, c);
       }
-    } else {
+    } else if (!spanShape(m, box, radius, nullptr, 0, c)) {
       roundedRectPath(box, radius, 0, segs, pts_);
       fillPolygon(m, c);
     }
@@ -389,15 +725,15 @@ void TreeRenderer::drawRect(const RectShape& r, const Affine& m, float alpha) {
         n += pixelRect(o.xMin, in.yMin, in.xMin, in.yMax, rs[n]);
         n += pixelRect(in.xMax, in.yMin, o.xMax, in.yMax, rs[n]);
       }
-      if (n > 0) {
-        SDL_SetRenderDrawBlendMode(r_, sa == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectsF(r_, rs, n);
-      }
+      fillRects(rs, n, c);
     } else {
-      roundedRectPath(box, radius, hw, segs, pts_);
-      roundedRectPath(box, radius, -hw, segs, pts2_);
-      fillRing(m, c);
+      const Bounds o{box.xMin - hw, box.yMin - hw, box.xMax + hw, box.yMax + hw};
+      const Bounds in{box.xMin + hw, box.yMin + hw, box.xMax - hw, box.yMax - hw};
+      if (!spanShape(m, o, radius > 0 ? radius + hw : 0, &in, std::max(0.f, radius - hw), c)) {
+        roundedRectPath(box, radius, hw, segs, pts_);
+        roundedRectPath(box, radius, -hw, segs, pts2_);
+        fillRing(m, c);
+      }
     }
   }
 }
@@ -418,16 +754,25 @@ void TreeRenderer::drawCircle(const Circle& ci, const Affine& m, float alpha) {
       out.push_back(cy + rad * std::sin(t));
     }
   };
+  const float r = ci.radius;
   const Uint8 fa = to8(ci.fill.a * alpha);
   if (fa > 0) {
-    ring(ci.radius, pts_);
-    fillPolygon(m, SDL_Color{to8(ci.fill.r), to8(ci.fill.g), to8(ci.fill.b), fa});
+    const SDL_Color c{to8(ci.fill.r), to8(ci.fill.g), to8(ci.fill.b), fa};
+    if (!spanShape(m, Bounds{cx - r, cy - r, cx + r, cy + r}, r, nullptr, 0, c)) {
+      ring(r, pts_);
+      fillPolygon(m, c);
+    }
   }
   const Uint8 sa = to8(ci.stroke.a * alpha);
   if (hw > 0 && sa > 0) {
-    ring(ci.radius + hw, pts_);
-    ring(std::max(0.f, ci.radius - hw), pts2_);
-    fillRing(m, SDL_Color{to8(ci.stroke.r), to8(ci.stroke.g), to8(ci.stroke.b), sa});
+    const SDL_Color c{to8(ci.stroke.r), to8(ci.stroke.g), to8(ci.stroke.b), sa};
+    const float ro = r + hw, ri = std::max(0.f, r - hw);
+    const Bounds in{cx - ri, cy - ri, cx + ri, cy + ri};
+    if (!spanShape(m, Bounds{cx - ro, cy - ro, cx + ro, cy + ro}, ro, &in, ri, c)) {
+      ring(ro, pts_);
+      ring(ri, pts2_);
+      fillRing(m, c);
+    }
   }
 }
 
@@ -487,7 +832,7 @@ TreeRenderer::ImageTex* TreeRenderer::imageTexture(const Image& img) {
   if (it == images_.end()) it = images_.emplace(*key, ImageTex{}).first;
   ImageTex& e = it->second;
   e.lastUse = frame_;
-  bool reload = !e.tex && !e.failed;
+  bool reload = !e.tex && !e.surf && !e.failed;
   if (!img.cacheable) {
     // Rewritten under the same name: reload when the file's stamp moves.
     std::int64_t mt = 0, bytes = -1;
@@ -502,19 +847,10 @@ TreeRenderer::ImageTex* TreeRenderer::imageTexture(const Image& img) {
     }
   }
   if (reload) {
-    if (e.tex) SDL_DestroyTexture(e.tex);
-    e.tex = nullptr;
+    release(e);
     e.failed = false;
     SDL_Surface* s = loadImageSurface(path, img.fillEffect, img.fillEffectAmount);
-    if (s) {
-      e.opaque = surfaceOpaque(s);
-      e.w = s->w;
-      e.h = s->h;
-      e.tex = SDL_CreateTextureFromSurface(r_, s);
-      SDL_FreeSurface(s);
-    }
-    if (e.tex) {
-      SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
+    if (s && adopt(e, s, surfaceOpaque(s))) {
       ++stats_.imageLoads;
     } else {
       e.failed = true;
@@ -538,7 +874,7 @@ void TreeRenderer::evictImages() {
   }
   for (auto& k : drop) {
     auto it = images_.find(k);
-    if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+    release(it->second);
     images_.erase(it);
   }
 }
@@ -554,11 +890,11 @@ void TreeRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
     return;
   }
   ImageTex* t = imageTexture(img);
-  if (!t->tex) {
+  if (!t->tex && !t->surf) {
     drawPlaceholder(box, m, alpha);
     return;
   }
-  drawQuad(t->tex, t->opaque, box.xMin, box.yMin, box.xMax, box.yMax, m, alpha);
+  drawQuad(*t, box.xMin, box.yMin, box.xMax, box.yMax, m, alpha);
 }
 
 // ---------- texts ----------
@@ -649,13 +985,7 @@ TreeRenderer::TextTex TreeRenderer::rasterise(const Text& t, int px) {
     const Uint8* src = cov.data() + size_t(y) * W;
     for (int x = 0; x < W; ++x) row[x] = (Uint32(src[x]) << 24) | rgb;
   }
-  out.tex = SDL_CreateTextureFromSurface(r_, surf);
-  SDL_FreeSurface(surf);
-  if (!out.tex) return out;
-  SDL_SetTextureBlendMode(out.tex, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(out.tex, SDL_ScaleModeLinear);
-  out.w = W;
-  out.h = H;
+  if (!adopt(out, surf, false)) return out;
   out.qx0 = float(xMin) / kf;
   out.qx1 = float(xMin + W) / kf;
   out.qy0 = 0;
@@ -701,7 +1031,7 @@ void TreeRenderer::evictTexts() {
   while (textLru_.size() > 1 && (textLru_.size() > maxTextEntries_ || textPixels_ > maxTextPixels_)) {
     TextTex& last = textLru_.back();
     textPixels_ -= size_t(last.w) * size_t(last.h);
-    if (last.tex) SDL_DestroyTexture(last.tex);
+    release(last);
     textIndex_.erase(last.key);
     textLru_.pop_back();
   }
@@ -725,7 +1055,7 @@ void TreeRenderer::drawText(const Text& t, const Affine& m, float alpha) {
   if (longest > 0)
     px = std::min(px, std::max(1, int(kMaxTextTexture / (longest * (st.halfScale ? 2 : 1)) * st.size)));
   TextTex* e = textTexture(t, px);
-  if (!e->tex) return;
+  if (!e->tex && !e->surf) return;
   const float x0 = box.xMin + e->qx0, x1 = box.xMin + e->qx1, y0 = box.yMin + e->qy0, y1 = box.yMin + e->qy1;
   // Unrotated, uniformly scaled and rasterised at the size it shows: copy 1:1 so glyphs stay sharp,
   // placed by the alignment's edge (the whole-pixel font size may differ a little from the exact one).
@@ -736,14 +1066,10 @@ void TreeRenderer::drawText(const Text& t, const Affine& m, float alpha) {
     float left = m.a * box.xMin + m.tx;
     if (st.align == Align::Center) left = m.a * (box.xMin + box.xMax) / 2 + m.tx - boxWpx / 2;
     if (st.align == Align::Right) left = m.a * box.xMax + m.tx - boxWpx;
-    const float ix = std::round(left - ox), iy = std::round(m.d * y0 + m.ty);
-    const SDL_FRect dst{ix, iy, float(e->w), float(e->h)};
-    SDL_SetTextureAlphaMod(e->tex, to8(a));
-    SDL_SetTextureBlendMode(e->tex, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(r_, e->tex, nullptr, &dst);
+    copyAt(*e, int(std::lround(left - ox)), int(std::lround(m.d * y0 + m.ty)), to8(a));
     return;
   }
-  drawQuad(e->tex, false, x0, y0, x1, y1, m, a);
+  drawQuad(*e, x0, y0, x1, y1, m, a);
 }
 
 }  // namespace plat::sdl

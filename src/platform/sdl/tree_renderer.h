@@ -19,6 +19,7 @@ struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Vertex;
 struct SDL_Color;
+struct SDL_FRect;
 
 namespace plat {
 class Stage;
@@ -60,20 +61,33 @@ class TreeRenderer {
   void setTextCacheLimits(std::size_t entries, std::size_t pixels);
   // Drops every cached texture (all are re-made on demand).
   void clearCaches();
+  // The ARGB8888 surface a software renderer draws into. When set, unscaled copies, axis-aligned
+  // fills and clears write the pixels directly (SDL's software blitters are several times slower);
+  // everything else still goes through the renderer. Null switches back.
+  void setSoftwareTarget(SDL_Surface* target);
 
  private:
-  struct ImageTex {
+  // Pixels to draw: a texture, and with a software target the CPU copy (the texture is then made
+  // only when a scaled or rotated draw needs it).
+  struct Pixels {
     SDL_Texture* tex = nullptr;
+    SDL_Surface* surf = nullptr;
     int w = 0, h = 0;
     bool opaque = false;  // no transparent pixel: drawn without blending when alpha is 1
+    // Per row of surf: [ink0, ink1) holds every pixel that is not clear and [op0, op1) is its longest
+    // wholly opaque run, so a copy blends only the pixels around that run and skips clear margins.
+    struct Row {
+      std::uint16_t ink0, ink1, op0, op1;
+    };
+    std::vector<Row> rows;
+  };
+  struct ImageTex : Pixels {
     bool failed = false;
     std::int64_t mtimeNs = 0, bytes = -1;
     std::uint64_t lastUse = 0;
   };
-  struct TextTex {
+  struct TextTex : Pixels {
     std::string key;
-    SDL_Texture* tex = nullptr;
-    int w = 0, h = 0;
     float qx0 = 0, qy0 = 0, qx1 = 0, qy1 = 0;  // quad in content units from the box's top-left
   };
   struct Clip {
@@ -90,8 +104,24 @@ class TreeRenderer {
   void drawPlaceholder(const Bounds& box, const Affine& m, float alpha);
 
   // Textured quad of local rect (x0, y0)-(x1, y1) under m; the fast copy when m is axis-aligned.
-  void drawQuad(SDL_Texture* tex, bool opaque, float x0, float y0, float x1, float y1, const Affine& m,
-                float alpha);
+  void drawQuad(Pixels& px, float x0, float y0, float x1, float y1, const Affine& m, float alpha);
+  // The pixels at (x, y) in window pixels, unscaled.
+  void copyAt(Pixels& px, int x, int y, std::uint8_t alpha);
+  // Solid axis-aligned pixel rects.
+  void fillRects(const SDL_FRect* rects, int n, SDL_Color c);
+  SDL_Texture* texture(Pixels& px);
+  void release(Pixels& px);
+  // Takes a surface into px: keeps it (software target) or turns it into a texture.
+  bool adopt(Pixels& px, SDL_Surface* s, bool opaque);
+  // Before writing pixels: the deferred clear, and SDL's queued commands when writing directly.
+  void beginOutput(bool direct);
+  // Whether a window-pixel rect covers the whole output (so the clear can be skipped).
+  bool coversOutput(int x0, int y0, int x1, int y1) const;
+  // Rounded rect (radius 0: square corners; a circle is one with radius half its side) filled, or the
+  // ring between it and an inner one, as rows of spans written straight into the software target.
+  // False when this path does not apply (no target, rotation, uneven scale).
+  bool spanShape(const Affine& m, const Bounds& outer, float outerRadius, const Bounds* inner,
+                 float innerRadius, SDL_Color c);
   // Filled convex polygon of local points (pts_) under m.
   void fillPolygon(const Affine& m, SDL_Color c);
   // The ring between outer (pts_) and inner (pts2_) paths of equal length.
@@ -114,6 +144,11 @@ class TreeRenderer {
   std::uint64_t frame_ = 0;
   Clip clip_{0, 0, 0, 0};
   bool clipped_ = false;
+  int outW_ = 0, outH_ = 0;
+  SDL_Surface* target_ = nullptr;
+  bool sdlPending_ = false;  // renderer commands issued since the last direct write
+  bool clearPending_ = false;
+  std::uint8_t clearColor_[4] = {0, 0, 0, 255};  // r, g, b, a
 
   std::unordered_map<std::string, ImageTex> images_;
   std::unordered_map<std::string, bool> missingLogged_;
