@@ -260,6 +260,36 @@ TEST_F(RenderImages, TranslucentPixelsAndObjectAlphaBlend) {
   EXPECT_NEAR(R(p), 64, 4);
 }
 
+TEST_F(RenderImages, CopiesAreCutByTheWindowEdgesAndClips) {
+  const std::string file = tmp_.file("ramp.png");
+  // Each column's red is its x, so a shifted copy shows at once.
+  ASSERT_TRUE(writePng(file, 100, 100,
+                       [](int x, int y) { return (y < 50 ? 0xFF000000u : 0x80000000u) | Uint32(x) << 16; }));
+  auto* left = stage().newImage(nullptr, file);
+  left->x = -30;
+  left->y = -20;
+  plat::Group* g = stage().newGroup(nullptr);
+  g->setClip(300, 300, 40, 40);
+  auto* clipped = stage().newImage(g, file);
+  clipped->x = 280;
+  clipped->y = 290;
+  auto* right = stage().newImage(nullptr, file);
+  right->x = 718;
+  right->y = 974;
+  render();
+  EXPECT_EQ(px(0, 0), 0x1E0000FFu);  // source column 30
+  EXPECT_EQ(px(69, 29), 0x630000FFu);
+  EXPECT_TRUE(isBg(70, 10));
+  EXPECT_EQ(R(px(10, 40)), 20);  // the translucent half over black: half of red 40
+  EXPECT_EQ(px(300, 300), 0x140000FFu);
+  EXPECT_EQ(px(339, 300), 0x3B0000FFu);
+  EXPECT_TRUE(isBg(299, 310));
+  EXPECT_TRUE(isBg(340, 310));
+  EXPECT_TRUE(isBg(310, 299));
+  EXPECT_TRUE(isBg(310, 340) || R(px(310, 340)) == 0);
+  EXPECT_EQ(px(767, 1000), 0x310000FFu);  // source column 49, top half
+}
+
 TEST_F(RenderImages, MissingImageDrawsAMagentaBox) {
   auto* i = stage().newImage(nullptr, "no/such/picture.png", 100, 60);
   EXPECT_FALSE(i->found());
@@ -504,6 +534,76 @@ TEST(RenderOffscreen, DrawsWithItsOwnFontsWhenTheStageMeasuresWithFixedMetrics) 
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 200; ++x) n += (r.pixel(x, y) & 0xFFFFFF00u) != 0;
   EXPECT_GT(n, 20);
+}
+
+// The software target's own copies, fills and spans against SDL's renderer drawing the same tree.
+TEST_F(RenderShapes, DirectPixelsMatchTheRendererPath) {
+  stage().background = plat::Color{0.2f, 0.3f, 0.4f, 1};
+  const std::string tile = tmp_.file("tile.png");
+  ASSERT_TRUE(writePng(tile, 60, 60, [](int x, int y) {
+    const int cx = x < 8 ? 8 - x : x > 51 ? x - 51 : 0, cy = y < 8 ? 8 - y : y > 51 ? y - 51 : 0;
+    if (cx * cx + cy * cy > 64) return Uint32(0);
+    return (x + y) % 7 ? 0xFFE0C080u : 0x80402010u;
+  }));
+  plat::Group* g = stage().newGroup(nullptr);
+  g->x = 13;
+  g->y = 7;
+  g->alpha = 0.8f;
+  for (int i = 0; i < 24; ++i) {
+    auto* t = stage().newImage(g, tile);
+    t->x = float(i % 6 * 61);
+    t->y = float(i / 6 * 61);
+    if (i % 5 == 0) t->alpha = 0.5f;
+  }
+  plat::Group* clip = stage().newGroup(nullptr);
+  clip->setClip(400, 0, 300, 300);
+  for (int i = 0; i < 6; ++i) {
+    auto* r = stage().newRect(clip, float(380 + i * 50), float(20 + i * 40), 90, 50);
+    r->fill = plat::Color{0.9f, 0.1f * float(i), 0.3f, i % 2 ? 0.4f : 1.f};
+    r->cornerRadius = float(i * 4);
+    if (i % 3 == 0) {
+      r->stroke = white;
+      r->strokeWidth = 3;
+    }
+  }
+  auto* c = stage().newCircle(nullptr, 100, 400, 70);
+  c->fill = plat::Color{0.1f, 0.8f, 0.2f, 0.7f};
+  c->stroke = white;
+  c->strokeWidth = 5;
+  plat::Text::Style st;
+  st.size = 30;
+  st.boxWidth = 250;
+  st.align = plat::Align::Center;
+  stage().newText(nullptr, "Pixels drawn two ways agree", 400, 400, st);
+  stage().newRect(nullptr, 0, 600, 768, 200)->fill = plat::Color{0, 0, 0, 0.5f};
+
+  OffscreenRenderer& direct = render();
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(surf, nullptr);
+  SDL_Renderer* ren = SDL_CreateSoftwareRenderer(surf);
+  ASSERT_NE(ren, nullptr);
+  auto* fonts = dynamic_cast<plat::sdl::TtfBackend*>(&stage().backend());
+  ASSERT_NE(fonts, nullptr);
+  {
+    plat::sdl::TreeRenderer viaSdl(ren, *fonts);
+    viaSdl.draw(stage());
+    SDL_RenderPresent(ren);
+  }
+  int differ = 0, worst = 0;
+  for (int y = 0; y < 1024; ++y)
+    for (int x = 0; x < 768; ++x) {
+      const unsigned a = direct.pixel(x, y);
+      Uint8 r, gg, b, al;
+      SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch)[x],
+                  surf->format, &r, &gg, &b, &al);
+      const int d = std::max({std::abs(R(a) - r), std::abs(G(a) - gg), std::abs(B(a) - b)});
+      worst = std::max(worst, d);
+      differ += d > 6;
+    }
+  SDL_DestroyRenderer(ren);
+  SDL_FreeSurface(surf);
+  // Only shape edges may differ (spans and triangles round their borders apart).
+  EXPECT_LT(differ, 1200) << "worst " << worst;
 }
 
 // ---------- the font backend ----------

@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QP_AVX2_PATHS 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -142,8 +146,76 @@ inline __m128i alphas16(__m128i p) {
 }
 #endif
 
+#if defined(QP_AVX2_PATHS)
+// The same rows eight pixels at a time, on machines that have AVX2 (picked at run time).
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+__attribute__((target("avx2"))) inline __m256i div255x8(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Returns how many pixels it did (a multiple of 8); the caller finishes the rest.
+__attribute__((target("avx2"))) int blendRowAvx2(Uint32* dst, const Uint32* src, int n, Uint32 mod) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaLane = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+  const __m256i mod16 = _mm256_set1_epi16(short(mod)), full = _mm256_set1_epi16(255);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i sp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + x));
+    const __m256i sa = _mm256_and_si256(sp, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1) continue;
+    if (mod == 255 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alphaMask)) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), sp);
+      continue;
+    }
+    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+    __m256i slo = _mm256_unpacklo_epi8(sp, zero), shi = _mm256_unpackhi_epi8(sp, zero);
+    __m256i alo = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF);
+    __m256i ahi = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF);
+    if (mod != 255) {
+      alo = div255x8(_mm256_mullo_epi16(alo, mod16));
+      ahi = div255x8(_mm256_mullo_epi16(ahi, mod16));
+    }
+    slo = _mm256_or_si256(slo, alphaLane);
+    shi = _mm256_or_si256(shi, alphaLane);
+    const __m256i lo = div255x8(
+        _mm256_add_epi16(_mm256_mullo_epi16(slo, alo),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(dp, zero), _mm256_sub_epi16(full, alo))));
+    const __m256i hi = div255x8(
+        _mm256_add_epi16(_mm256_mullo_epi16(shi, ahi),
+                         _mm256_mullo_epi16(_mm256_unpackhi_epi8(dp, zero), _mm256_sub_epi16(full, ahi))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(lo, hi));
+  }
+  return x;
+}
+
+__attribute__((target("avx2"))) int fillRowAvx2(Uint32* dst, int n, Uint32 argb) {
+  const Uint32 a = argb >> 24;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i c16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(argb | 0xFF000000u)), zero);
+  const __m256i share =
+      _mm256_add_epi16(_mm256_mullo_epi16(c16, _mm256_set1_epi16(short(a))), _mm256_set1_epi16(128));
+  const __m256i ia = _mm256_set1_epi16(short(255 - a));
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + x));
+    __m256i lo = _mm256_add_epi16(share, _mm256_mullo_epi16(_mm256_unpacklo_epi8(dp, zero), ia));
+    __m256i hi = _mm256_add_epi16(share, _mm256_mullo_epi16(_mm256_unpackhi_epi8(dp, zero), ia));
+    lo = _mm256_srli_epi16(_mm256_add_epi16(lo, _mm256_srli_epi16(lo, 8)), 8);
+    hi = _mm256_srli_epi16(_mm256_add_epi16(hi, _mm256_srli_epi16(hi, 8)), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_packus_epi16(lo, hi));
+  }
+  return x;
+}
+#endif
+
 void blendRow(Uint32* dst, const Uint32* src, int n, Uint32 mod) {
   int x = 0;
+#if defined(QP_AVX2_PATHS)
+  if (kHasAvx2 && n >= 8) x = blendRowAvx2(dst, src, n, mod);
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i alphaLane =
@@ -190,6 +262,9 @@ void fillRow(Uint32* dst, int n, Uint32 argb) {
     return;
   }
   int x = 0;
+#if defined(QP_AVX2_PATHS)
+  if (kHasAvx2 && n >= 8) x = fillRowAvx2(dst, n, argb);
+#endif
 #if defined(__SSE2__)
   // The colour's share is the same for every pixel: only the destination's is multiplied.
   const __m128i zero = _mm_setzero_si128();
