@@ -134,8 +134,8 @@ std::string returnSpaces(int n);  // n spaces; n <= 0 gives ""
 
 // Without the character at 1-based position; any position outside 1..length leaves it unchanged.
 std::string deleteCharAtThisPosition(std::string_view text, int position);
-// word with the character at 1-based position replaced by ch (its first byte); outside
-// 1..length, or an empty ch, leaves the word unchanged.
+// word with the character at 1-based position replaced by the text ch; a position outside
+// 1..length leaves the word unchanged.
 std::string placeCharacterAtThisPosWithinWord(int position, std::string_view ch, std::string_view word);
 
 // Without the spaces (only ' ') at both ends.
@@ -192,9 +192,11 @@ double androidVersionFromText(std::string_view version);
 
 // ---------------------------------------------------------------- number-to-letters coding
 
-// Runs longer than this decode as 0: 26^11 < 2^53 < 26^12, so every longer run (or a 12-letter
-// one, which would overflow the exact range of a double) is a tampered value.
+// Runs longer than this decode as 0: 26^11 < 2^53 < 26^12, so a longer run could leave the
+// exact range of a double (or of any stored counter) and is a tampered value. The coding round
+// trips for 0 <= n <= kMaxCodedNumber (26^11 - 1, about 3.7e15).
 inline constexpr int kMaxCodeLetters = 11;
+inline constexpr std::int64_t kMaxCodedNumber = 3670344486987775;  // 26^11 - 1
 
 // Base-26 digits "a".."z" for 0..25, most significant first; 0 is "a". Negative n codes as 0.
 std::string Base26(std::int64_t n);
