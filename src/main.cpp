@@ -1,4 +1,25 @@
-// Placeholder entry point; the front end replaces it.
-int main() {
-  return 0;
+// Quillop Plus: reads the command line, picks the front end (window or headless) and starts the game.
+#include <cstdio>
+
+#include "app_options.h"
+#include "demo/demo_scene.h"
+#include "platform/headless/runner.h"
+#include "platform/sdl/window_frontend.h"
+
+int main(int argc, char** argv) {
+  qp::ParsedOptions parsed = qp::parseAppOptions(argc, argv);
+  if (!parsed.options) {
+    std::fprintf(parsed.exitCode == 0 ? stdout : stderr, "%s\n", parsed.message.c_str());
+    return parsed.exitCode;
+  }
+  qp::AppOptions& o = *parsed.options;
+  std::string error;
+  if (!qp::resolveDefaults(o, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return plat::kExitFailure;
+  }
+  const plat::LaunchOptions launch = qp::toLaunch(o);
+  // Until the game's own start-up exists, the program opens on the demo scene.
+  const plat::StartHook start = [](plat::AppContext& ctx) { return qp::demo::start(ctx); };
+  return o.headless ? plat::headless::run(launch, start) : plat::sdl::runWindow(launch, start);
 }

@@ -1,0 +1,256 @@
+#pragma once
+// The program's command line, parsed into a struct that tests can check without running anything.
+//
+// Header-only on purpose: the program target builds src/main.cpp alone, and the tests include
+// this header to run the same parser.
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/script/session.h"
+#include "platform/system/device.h"
+
+#ifndef QP_DEFAULT_RESOURCES
+#define QP_DEFAULT_RESOURCES "assets"
+#endif
+
+namespace qp {
+
+struct AppOptions {
+  std::string documents;  // empty: SDL's per-user folder (resolveDefaults)
+  std::string resources = QP_DEFAULT_RESOURCES;
+  std::string cloudDir;  // empty: documents/cloud (resolveDefaults)
+  plat::PlatformKind platform = plat::PlatformKind::Android;
+  bool simulator = false;
+  std::string country;  // empty: from the locale, else "US" (resolveDefaults)
+  bool notch = false;
+  int windowW = 576, windowH = 768;
+  bool windowGiven = false;
+  bool headless = false;
+  std::string script;
+  std::string launchNotification;
+  std::optional<std::uint64_t> seed;
+  std::string settingsFile;
+};
+
+// Safe-area insets and screen shape of --notch: a 9 : 19.5 phone.
+inline constexpr float kNotchInsetTop = 44, kNotchInsetBottom = 34;
+inline constexpr double kNotchAspect = 9.0 / 19.5;
+inline constexpr int kMinWindowSide = 100, kMaxWindowSide = 10000;
+
+struct ParsedOptions {
+  std::optional<AppOptions> options;  // set when the program should run
+  int exitCode = 0;                   // when options is empty: 0 after --help, 2 on an error
+  std::string message;                // the help text, or the one-line error
+};
+
+namespace detail {
+
+inline bool parseWindowSize(const std::string& s, int& w, int& h) {
+  const auto x = s.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= s.size()) return false;
+  auto whole = [](const char* b, const char* e, int& out) {
+    auto [end, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && end == e;
+  };
+  const char* d = s.data();
+  if (d[0] == '+' || d[x + 1] == '+' || d[0] == '-' || d[x + 1] == '-') return false;
+  return whole(d, d + x, w) && whole(d + x + 1, d + s.size(), h);
+}
+
+inline bool parseSeed(const std::string& s, std::uint64_t& out) {
+  if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+inline std::string upperCountry(const std::string& s) {
+  if (s.size() != 2) return {};
+  std::string out;
+  for (char c : s) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    if (c < 'A' || c > 'Z') return {};
+    out += c;
+  }
+  return out;
+}
+
+// CLI11's messages can carry a newline; the error is one line.
+inline std::string oneLine(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  for (char& c : s)
+    if (c == '\n') c = ' ';
+  return s;
+}
+
+// A validator that leaves the help's value name alone ("FILE", not "TEXT:FILE").
+inline CLI::Validator quiet(CLI::Validator v) {
+  v.description("");
+  return v;
+}
+
+}  // namespace detail
+
+// args: the arguments after the program name.
+inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
+  ParsedOptions r;
+  AppOptions o;
+  std::string platformName = "android", window, seed, country;
+
+  CLI::App app{"Quillop Plus, a word-puzzle game", "quillop"};
+  app.add_option("--documents", o.documents, "folder of the saved files (default: the per-user data folder)")
+      ->type_name("DIR");
+  app.add_option("--resources", o.resources, "the resource folder (default: the build's assets)")
+      ->type_name("DIR")
+      ->check(detail::quiet(CLI::ExistingDirectory));
+  app.add_option("--cloud-dir", o.cloudDir, "folder of the stand-in cloud store (default: DOCUMENTS/cloud)")
+      ->type_name("DIR");
+  app.add_option("--platform", platformName, "device variant: apple, android or kindle (default android)")
+      ->type_name("apple|android|kindle")
+      ->check(detail::quiet(CLI::IsMember({"apple", "android", "kindle"})));
+  app.add_flag("--simulator", o.simulator, "behave as the simulator build");
+  app.add_option("--country", country, "the locale's country, two letters (default: from the locale)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            return detail::upperCountry(v).empty() ? "the country must be two letters, not '" + v + "'"
+                                                   : std::string();
+          },
+          ""))
+      ->type_name("CC");
+  app.add_flag("--notch", o.notch, "a tall screen with safe-area insets");
+  app.add_option("--window", window, "window size in pixels, WxH (default 576x768)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            int w = 0, h = 0;
+            if (!detail::parseWindowSize(v, w, h))
+              return "the window size must look like 576x768, not '" + v + "'";
+            if (w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide)
+              return "each side of the window must be " + std::to_string(kMinWindowSide) + " to " +
+                     std::to_string(kMaxWindowSide) + " pixels, not '" + v + "'";
+            return std::string();
+          },
+          ""))
+      ->type_name("WxH");
+  app.add_flag("--headless", o.headless, "no window: run on the virtual clock");
+  app.add_option("--script", o.script, "an input script to run")
+      ->type_name("FILE")
+      ->check(detail::quiet(CLI::ExistingFile));
+  app.add_option("--launch-notification", o.launchNotification,
+                 "start as if launched by this local notification")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            return v.empty() ? std::string("the notification id is empty") : std::string();
+          },
+          ""))
+      ->type_name("ID");
+  app.add_option("--seed", seed, "seed of the random generator (a whole number >= 0)")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            std::uint64_t n;
+            return detail::parseSeed(v, n) ? std::string()
+                                           : "the seed must be a whole number, not '" + v + "'";
+          },
+          ""))
+      ->type_name("N");
+  app.add_option("--settings", o.settingsFile, "settings over the shipped settings.json")
+      ->type_name("FILE")
+      ->check(detail::quiet(CLI::ExistingFile));
+
+  // CLI11 wants the arguments last first.
+  std::vector<std::string> reversed(args.rbegin(), args.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    r.message = app.help();
+    return r;
+  } catch (const CLI::ParseError& e) {
+    r.exitCode = plat::kExitUsage;
+    r.message = "quillop: " + detail::oneLine(e.what());
+    return r;
+  }
+  plat::parsePlatformKind(platformName, o.platform);
+  if (!country.empty()) o.country = detail::upperCountry(country);
+  if (!window.empty()) {
+    detail::parseWindowSize(window, o.windowW, o.windowH);
+    o.windowGiven = true;
+  } else if (o.notch) {
+    o.windowW = int(o.windowH * kNotchAspect + 0.5);
+  }
+  if (!seed.empty()) {
+    std::uint64_t n = 0;
+    detail::parseSeed(seed, n);
+    o.seed = n;
+  }
+  r.options = std::move(o);
+  return r;
+}
+
+inline ParsedOptions parseAppOptions(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return parseAppOptions(args);
+}
+
+// The country of a locale name such as "de_DE.UTF-8", or empty.
+inline std::string countryOfLocale(const char* locale) {
+  if (!locale) return {};
+  std::string s = locale;
+  const auto u = s.find('_');
+  if (u == std::string::npos || u + 3 > s.size()) return {};
+  return detail::upperCountry(s.substr(u + 1, 2));
+}
+
+// Fills what the command line left to the machine: the per-user folder, the cloud folder, the
+// country. False (with the message) when no documents folder can be found.
+inline bool resolveDefaults(AppOptions& o, std::string* error) {
+  if (o.documents.empty()) {
+    char* pref = SDL_GetPrefPath("quillop", "quillopplus");
+    if (!pref) {
+      if (error) *error = "quillop: cannot find a folder for the saved files; give one with --documents";
+      return false;
+    }
+    o.documents = pref;
+    SDL_free(pref);
+    while (o.documents.size() > 1 && o.documents.back() == '/') o.documents.pop_back();
+  }
+  if (o.cloudDir.empty()) o.cloudDir = o.documents + "/cloud";
+  if (o.country.empty()) {
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      o.country = countryOfLocale(std::getenv(var));
+      if (!o.country.empty()) break;
+    }
+    if (o.country.empty()) o.country = "US";
+  }
+  return true;
+}
+
+inline plat::LaunchOptions toLaunch(const AppOptions& o) {
+  plat::LaunchOptions l;
+  l.config.folders = plat::io::Folders(o.documents, o.resources);
+  auto& d = l.config.device;
+  d.platform = o.platform;
+  d.simulator = o.simulator;
+  if (!o.country.empty()) d.country = o.country;
+  d.windowW = o.windowW;
+  d.windowH = o.windowH;
+  if (o.notch) {
+    d.insetTop = kNotchInsetTop;
+    d.insetBottom = kNotchInsetBottom;
+  }
+  l.config.seed = o.seed.value_or(0);
+  l.seed = o.seed;
+  l.cloudDir = o.cloudDir;
+  l.launchNotification = o.launchNotification;
+  l.scriptPath = o.script;
+  l.settingsFile = o.settingsFile;
+  return l;
+}
+
+}  // namespace qp

@@ -1,0 +1,68 @@
+#include "platform/script/session.h"
+
+#include "platform/io/files.h"
+#include "platform/system/log.h"
+
+namespace plat {
+
+Session::Session(const LaunchOptions& launch, DisplayBackend* backend, Audio& audio) : launch_(launch) {
+  const auto& folders = launch_.config.folders;
+  if (!folders.documents().empty() && !io::makeDirs(folders.documents()))
+    log::write("cannot make the documents folder " + folders.documents());
+  if (!launch_.cloudDir.empty() && !io::makeDirs(launch_.cloudDir))
+    log::write("cannot make the cloud folder " + launch_.cloudDir);
+  settings_.load(folders.resources(), folders.documents(), launch_.settingsFile);
+  platform_ = std::make_unique<Platform>(launch_.config, backend);
+  // The platform takes a seed of 0 as "from the clock"; an explicit 0 is a seed like any other.
+  if (launch_.seed) platform_->runtime.random().seed(*launch_.seed);
+  setCurrentPlatform(platform_.get());
+  alerts_ = std::make_unique<Alerts>(platform_->runtime, platform_->stage, platform_->input);
+  context_ = std::unique_ptr<AppContext>(new AppContext{*platform_, audio, *alerts_, settings_, launch_});
+}
+
+Session::~Session() {
+  // The runner and the alerts refer to the platform: they go first.
+  runner_.reset();
+  context_.reset();
+  alerts_.reset();
+  if (hasPlatform() && &plat::platform() == platform_.get()) setCurrentPlatform(nullptr);
+  platform_.reset();
+}
+
+bool Session::start(const StartHook& hook) {
+  if (!hook) return true;
+  if (!hook(*context_)) {
+    log::write("start-up failed");
+    return false;
+  }
+  return true;
+}
+
+void Session::runScript(script::Script s, std::function<bool(const std::string&)> shot) {
+  script::Hooks h;
+  h.shot = std::move(shot);
+  h.pressAlert = [this](int k) { return alerts_->pressButton(k); };
+  // Text goes through the loop like typed keys; refused at once when no field would take it.
+  h.typeText = [this](const std::string& utf8) {
+    if (platform_->input.textFocus() == 0) return false;
+    platform_->input.textInput(utf8);
+    return true;
+  };
+  h.editKey = [this](const std::string& key) {
+    if (platform_->input.textFocus() == 0) return false;
+    platform_->input.editKey(key);
+    return true;
+  };
+  runner_.emplace(*platform_, std::move(s), std::move(h));
+}
+
+std::optional<script::Script> loadLaunchScript(const LaunchOptions& launch, bool* hasScript) {
+  *hasScript = !launch.scriptPath.empty();
+  if (!*hasScript) return script::Script{};
+  std::string error;
+  auto s = script::load(launch.scriptPath, &error);
+  if (!s) log::write(error);
+  return s;
+}
+
+}  // namespace plat

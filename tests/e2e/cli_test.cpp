@@ -1,0 +1,458 @@
+// The command line: the parser on its own, then the built program run as a player or a test would.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app_options.h"
+#include "platform/io/files.h"
+#include "platform/io/json_util.h"
+#include "platform/sdl/window_frontend.h"
+#include "support/harness.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// ---- the parser ----
+
+TEST(CliParse, NoArgumentsGiveTheDefaults) {
+  auto r = qp::parseAppOptions(Args{});
+  ASSERT_TRUE(r.options) << r.message;
+  const auto& o = *r.options;
+  EXPECT_EQ(o.documents, "");  // filled by resolveDefaults, never by the parser
+  EXPECT_EQ(o.resources, QP_DEFAULT_RESOURCES);
+  EXPECT_EQ(o.platform, plat::PlatformKind::Android);
+  EXPECT_FALSE(o.simulator);
+  EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.notch);
+  EXPECT_EQ(o.windowW, 576);
+  EXPECT_EQ(o.windowH, 768);
+  EXPECT_FALSE(o.seed.has_value());
+  EXPECT_EQ(o.script, "");
+}
+
+TEST(CliParse, EveryOptionLandsInItsField) {
+  qptest::TempDir d;
+  ASSERT_TRUE(plat::io::writeAtomic(d.file("s.txt"), "quit\n"));
+  ASSERT_TRUE(plat::io::writeAtomic(d.file("set.json"), "{}"));
+  auto r = qp::parseAppOptions(Args{"--documents",
+                                    "/docs",
+                                    "--resources",
+                                    d.path(),
+                                    "--cloud-dir",
+                                    "/cloud",
+                                    "--platform",
+                                    "kindle",
+                                    "--simulator",
+                                    "--country",
+                                    "de",
+                                    "--window",
+                                    "800x600",
+                                    "--headless",
+                                    "--script",
+                                    d.file("s.txt"),
+                                    "--launch-notification",
+                                    "n7",
+                                    "--seed",
+                                    "42",
+                                    "--settings",
+                                    d.file("set.json")});
+  ASSERT_TRUE(r.options) << r.message;
+  const auto& o = *r.options;
+  EXPECT_EQ(o.documents, "/docs");
+  EXPECT_EQ(o.resources, d.path());
+  EXPECT_EQ(o.cloudDir, "/cloud");
+  EXPECT_EQ(o.platform, plat::PlatformKind::Kindle);
+  EXPECT_TRUE(o.simulator);
+  EXPECT_EQ(o.country, "DE");
+  EXPECT_EQ(o.windowW, 800);
+  EXPECT_EQ(o.windowH, 600);
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.script, d.file("s.txt"));
+  EXPECT_EQ(o.launchNotification, "n7");
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.settingsFile, d.file("set.json"));
+
+  const plat::LaunchOptions l = qp::toLaunch(o);
+  EXPECT_EQ(l.config.folders.documents(), "/docs");
+  EXPECT_EQ(l.config.device.platform, plat::PlatformKind::Kindle);
+  EXPECT_EQ(l.config.device.country, "DE");
+  EXPECT_EQ(l.config.device.windowW, 800);
+  EXPECT_EQ(l.seed, 42u);
+  EXPECT_EQ(l.scriptPath, d.file("s.txt"));
+  EXPECT_EQ(l.launchNotification, "n7");
+}
+
+TEST(CliParse, NotchGivesATallWindowAndInsetsUnlessTheWindowIsGiven) {
+  struct Case {
+    Args args;
+    int w, h;
+  };
+  const Case cases[] = {
+      {{"--notch"}, 354, 768},                           // 9 : 19.5 at the default height
+      {{"--notch", "--window", "500x1000"}, 500, 1000},  // an explicit size wins
+  };
+  for (const auto& c : cases) {
+    auto r = qp::parseAppOptions(c.args);
+    ASSERT_TRUE(r.options) << r.message;
+    const auto l = qp::toLaunch(*r.options);
+    EXPECT_EQ(l.config.device.windowW, c.w);
+    EXPECT_EQ(l.config.device.windowH, c.h);
+    EXPECT_EQ(l.config.device.insetTop, 44);
+    EXPECT_EQ(l.config.device.insetBottom, 34);
+  }
+  auto plain = qp::toLaunch(*qp::parseAppOptions(Args{}).options);
+  EXPECT_EQ(plain.config.device.insetTop, 0);
+  EXPECT_EQ(plain.config.device.insetBottom, 0);
+}
+
+TEST(CliParse, EdgeValuesThatAreAccepted) {
+  struct Case {
+    Args args;
+    std::uint64_t seed;
+    int w, h;
+  };
+  const Case cases[] = {
+      {{"--seed", "0"}, 0, 576, 768},
+      {{"--seed=18446744073709551615"}, 18446744073709551615ull, 576, 768},
+      {{"--window=100x10000"}, 0, 100, 10000},
+  };
+  for (const auto& c : cases) {
+    auto r = qp::parseAppOptions(c.args);
+    ASSERT_TRUE(r.options) << c.args[0] << ": " << r.message;
+    EXPECT_EQ(r.options->seed.value_or(0), c.seed);
+    EXPECT_EQ(r.options->windowW, c.w);
+    EXPECT_EQ(r.options->windowH, c.h);
+  }
+}
+
+TEST(CliParse, BadCommandLinesExitWithCode2AndOneLineNamingTheProblem) {
+  struct Case {
+    Args args;
+    std::string needle;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"stray"}, "stray"},
+      {{"--platform", "ios"}, "ios"},
+      {{"--country", "USA"}, "two letters"},
+      {{"--country", "1A"}, "two letters"},
+      {{"--window", "576"}, "576x768"},
+      {{"--window", "576x768x2"}, "576x768x2"},
+      {{"--window", "-5x768"}, "-5x768"},
+      {{"--window", "+5x768"}, "+5x768"},
+      {{"--window", "99x768"}, "100 to 10000"},
+      {{"--window", "576x10001"}, "100 to 10000"},
+      {{"--window"}, "--window"},
+      {{"--seed", "-1"}, "whole number"},
+      {{"--seed", "abc"}, "whole number"},
+      {{"--seed", "18446744073709551616"}, "whole number"},
+      {{"--script", "/no/such/script.txt"}, "/no/such/script.txt"},
+      {{"--settings", "/no/such/settings.json"}, "/no/such/settings.json"},
+      {{"--resources", "/no/such/folder"}, "/no/such/folder"},
+      {{"--launch-notification", ""}, "empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    auto r = qp::parseAppOptions(c.args);
+    EXPECT_FALSE(r.options);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.message.rfind("quillop: ", 0), 0u) << r.message;
+    EXPECT_NE(r.message.find(c.needle), std::string::npos) << r.message;
+    EXPECT_EQ(r.message.find('\n'), std::string::npos) << r.message;
+  }
+}
+
+TEST(CliParse, HelpListsTheOptionsAndExitsWithZero) {
+  auto r = qp::parseAppOptions(Args{"--help"});
+  EXPECT_FALSE(r.options);
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* opt : {"--documents", "--window", "--headless", "--script", "--seed", "--notch"})
+    EXPECT_NE(r.message.find(opt), std::string::npos) << opt;
+}
+
+TEST(CliDefaults, FillTheCloudFolderAndTheCountryFromTheLocale) {
+  EXPECT_EQ(qp::countryOfLocale("de_DE.UTF-8"), "DE");
+  EXPECT_EQ(qp::countryOfLocale("en_gb"), "GB");
+  EXPECT_EQ(qp::countryOfLocale("C"), "");
+  EXPECT_EQ(qp::countryOfLocale("C.UTF-8"), "");
+  EXPECT_EQ(qp::countryOfLocale("pt_"), "");
+  EXPECT_EQ(qp::countryOfLocale(nullptr), "");
+
+  qp::AppOptions o;
+  o.documents = "/d/docs";
+  o.country = "FR";
+  ASSERT_TRUE(qp::resolveDefaults(o, nullptr));
+  EXPECT_EQ(o.cloudDir, "/d/docs/cloud");
+  EXPECT_EQ(o.country, "FR");  // given on the command line: the locale is not asked
+}
+
+// ---- the window's coordinates ----
+
+TEST(CliWindowCoordinates, WindowPixelsMapToContentUnitsByTheCanvasScale) {
+  struct Case {
+    float px, py;
+    int ww, wh, ow, oh;
+    float cx, cy;
+  };
+  const Case cases[] = {
+      {288, 384, 576, 768, 576, 768, 384, 512},    // the default window, three quarters of the canvas
+      {288, 384, 576, 768, 1152, 1536, 384, 512},  // a high-DPI screen with twice the pixels
+      {500, 384, 1000, 768, 1000, 768, 384, 295},  // wider: the width sets the scale, the height is cut
+      {0, 0, 576, 768, 576, 768, 0, 0},
+      {177, 768, 354, 768, 354, 768, 236, 1024},  // a --notch window: the height sets the scale
+  };
+  for (auto c : cases) {
+    float cx = 0, cy = 0;
+    plat::sdl::windowToContent(c.px, c.py, c.ww, c.wh, c.ow, c.oh, cx, cy);
+    EXPECT_NEAR(cx, c.cx, 0.5f) << c.px << "," << c.py << " in " << c.ww << "x" << c.wh;
+    EXPECT_NEAR(cy, c.cy, 0.5f) << c.px << "," << c.py << " in " << c.ww << "x" << c.wh;
+  }
+}
+
+// ---- the window front end's events, in this process under SDL's dummy video driver ----
+
+void pushMouse(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.type = type;
+    e.motion.state = SDL_BUTTON_LMASK;
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  SDL_PushEvent(&e);
+}
+
+void pushKey(SDL_Keycode sym) {
+  SDL_Event e{};
+  e.key.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = sym;
+  SDL_PushEvent(&e);
+}
+
+void pushText(const char* utf8) {
+  SDL_Event e{};
+  e.text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+  SDL_PushEvent(&e);
+}
+
+void pushWindow(Uint8 what) {
+  SDL_Event e{};
+  e.window.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  SDL_PushEvent(&e);
+}
+
+TEST(CliWindowEvents, MouseKeysTextAndCloseReachTheInput) {
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = old ? old : "";
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  qptest::TempDir dir;
+  plat::LaunchOptions launch;
+  launch.config.folders = plat::io::Folders(dir.file("docs"), qptest::resourcesDir());
+  launch.cloudDir = dir.file("cloud");
+  std::vector<std::string> got;
+  auto log = [&](std::string s) { got.push_back(std::move(s)); };
+
+  const int code = plat::sdl::runWindow(launch, [&](plat::AppContext& ctx) {
+    auto& p = ctx.platform;
+    auto* box = p.stage.newRect(nullptr, 384, 512, 200, 200);
+    box->onTouch = [&, log](const plat::TouchEvent& e) {
+      log(std::string(plat::phaseName(e.phase)) + "@" + std::to_string(int(e.x)) + "," +
+          std::to_string(int(e.y)));
+      return true;
+    };
+    p.input.addKeyListener([log](const plat::KeyEvent& e) {
+      log("key " + e.keyName + "/" + e.phase);
+      return true;
+    });
+    p.input.addShakeListener([log] { log("shake"); });
+    // The default 576 x 768 window shows the canvas at 3/4: window (288, 384) is content (384, 512).
+    pushMouse(SDL_MOUSEBUTTONDOWN, 288, 384);
+    pushMouse(SDL_MOUSEMOTION, 300, 390);
+    pushMouse(SDL_MOUSEBUTTONUP, 300, 390);
+    pushMouse(SDL_MOUSEMOTION, 10, 10);  // no button down: not a touch
+    pushMouse(SDL_MOUSEBUTTONDOWN, 288, 384);
+    pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushMouse(SDL_MOUSEBUTTONUP, 288, 384);  // the touch was cancelled already
+    pushKey(SDLK_ESCAPE);
+    pushKey(SDLK_s);
+    p.runtime.after(100, [&p, log] {
+      // With a text field focused, letters are text and S no longer shakes.
+      p.input.setTextFocus([log](const plat::TextInputEvent& e) { log("field " + e.value); });
+      p.runtime.after(50, [] {
+        pushKey(SDLK_s);
+        pushText("s\xC3\xA9");
+        pushKey(SDLK_BACKSPACE);
+        pushKey(SDLK_RETURN);
+      });
+      p.runtime.after(150, [] {
+        SDL_Event q{};
+        q.type = SDL_QUIT;
+        SDL_PushEvent(&q);
+      });
+    });
+    return true;
+  });
+  if (old)
+    ::setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else
+    ::unsetenv("SDL_VIDEODRIVER");
+
+  EXPECT_EQ(code, 0);
+  const std::vector<std::string> want = {
+      "began@384,512", "moved@400,520", "ended@400,520",   "began@384,512",   "cancelled@384,512",
+      "key back/up",   "shake",         "field s\xC3\xA9", "field backspace", "field return"};
+  EXPECT_EQ(got, want);
+}
+
+// ---- the built program ----
+
+struct Run {
+  int exitCode = -1;
+  std::string err;
+};
+
+// Runs the game binary in dir under SDL's dummy drivers; stderr is collected, stdout dropped.
+Run runGame(const std::string& dir, const Args& args) {
+  Run r;
+  const std::string errPath = dir + "/stderr.txt";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (fd < 0 || null < 0) ::_exit(121);
+    ::dup2(fd, 2);
+    ::dup2(null, 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char*> argv;
+    std::string bin = QP_GAME_BINARY;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(bin.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return r;
+  // A hung program fails the test instead of hanging the suite.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  for (;;) {
+    const pid_t w = ::waitpid(pid, &status, WNOHANG);
+    if (w == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program did not end within 60 s";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  r.err = plat::io::readText(errPath).value_or("");
+  return r;
+}
+
+// The pixel size of a PNG, or (0, 0).
+std::pair<int, int> pngSize(const std::string& path) {
+  SDL_Surface* s = IMG_Load(path.c_str());
+  if (!s) return {0, 0};
+  std::pair<int, int> wh{s->w, s->h};
+  SDL_FreeSurface(s);
+  return wh;
+}
+
+class CliRun : public ::testing::Test {
+ protected:
+  void script(const std::string& name, const std::string& text) {
+    ASSERT_TRUE(plat::io::writeAtomic(dir.file(name), text));
+  }
+  Args base(Args more) const {
+    Args a{"--documents", dir.file("docs")};
+    a.insert(a.end(), more.begin(), more.end());
+    return a;
+  }
+  qptest::TempDir dir;
+};
+
+TEST_F(CliRun, HeadlessScriptWritesTheShotAndTheDumpRelativeToTheCurrentFolder) {
+  script("s.txt", "wait 500\nshot out.png\ndump tree.json\nquit\n");
+  auto r = runGame(dir.path(), base({"--headless", "--script", "s.txt"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(pngSize(dir.file("out.png")), (std::pair<int, int>{576, 768}));
+  auto tree = plat::io::readText(dir.file("tree.json"));
+  ASSERT_TRUE(tree);
+  auto j = plat::json::parse(*tree);
+  ASSERT_TRUE(j);
+  EXPECT_EQ(plat::json::getString(*j, "kind"), "group");
+  EXPECT_TRUE(plat::io::exists(dir.file("docs")));
+  EXPECT_TRUE(plat::io::exists(dir.file("docs/cloud")));
+}
+
+TEST_F(CliRun, TheShotFollowsTheWindowSize) {
+  script("s.txt", "shot n.png\n");
+  auto r = runGame(dir.path(), base({"--headless", "--notch", "--script", "s.txt"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(pngSize(dir.file("n.png")), (std::pair<int, int>{354, 768}));
+}
+
+TEST_F(CliRun, ABadScriptExitsWith2NamingTheLineBeforeAnythingRuns) {
+  script("bad.txt", "shot early.png\nwait 10\ntapp 1 2\n");
+  auto r = runGame(dir.path(), base({"--headless", "--script", "bad.txt"}));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("bad.txt:3: unknown command 'tapp'"), std::string::npos) << r.err;
+  EXPECT_FALSE(plat::io::exists(dir.file("early.png")));  // parsed whole before the first command
+}
+
+TEST_F(CliRun, AScriptThatFailsWhileRunningExitsWith2NamingTheLine) {
+  script("miss.txt", "wait 100\ntapname no_such_button\nshot late.png\n");
+  auto r = runGame(dir.path(), base({"--headless", "--script", "miss.txt"}));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("miss.txt:2: no visible object named 'no_such_button'"), std::string::npos) << r.err;
+  EXPECT_FALSE(plat::io::exists(dir.file("late.png")));
+}
+
+TEST_F(CliRun, HeadlessWithoutAScriptEndsAfterTheFirstFrame) {
+  auto r = runGame(dir.path(), base({"--headless"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(CliRun, AnUnknownOptionIsOneLineOnStderrAndExitCode2) {
+  auto r = runGame(dir.path(), base({"--headless", "--frobnicate"}));
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.rfind("quillop: ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  EXPECT_NE(r.err.find("--frobnicate"), std::string::npos) << r.err;
+}
+
+TEST_F(CliRun, TheWindowFrontEndRunsAScriptAndQuits) {
+  // SDL's dummy video driver gives a window with a software renderer: the whole window path runs.
+  script("w.txt", "wait 50\nshot w.png\nquit\n");
+  auto r = runGame(dir.path(), base({"--window", "300x400", "--script", "w.txt"}));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(pngSize(dir.file("w.png")), (std::pair<int, int>{300, 400}));
+}
+
+}  // namespace
