@@ -496,6 +496,14 @@ TEST_F(RenderScale, HalfSizeWindowDrawsTheCanvasAtHalfScale) {
   EXPECT_GT(ink(int(b.xMin / 2), int(b.yMin / 2), int(b.xMax / 2) + 1, int(b.yMax / 2) + 1), 30);
   EXPECT_EQ(ink(int(b.xMax / 2) + 3, 190, 384, 240), 0);
 
+  // A picture of another size gets the canvas rule for its own size: here the full-size canvas.
+  OffscreenRenderer full(h_.plat(), 768, 1024);
+  ASSERT_TRUE(full.ok());
+  full.draw();
+  EXPECT_EQ(full.pixel(101, 101), 0xFF0000FFu);
+  EXPECT_EQ(full.pixel(299, 199), 0xFF0000FFu);
+  EXPECT_EQ(full.pixel(301, 150) & 0xFFFFFF00u, 0u);
+
   const std::string png = tmp_.file("half.png");
   ASSERT_TRUE(h_.renderPng(png));
   SDL_Surface* s = IMG_Load(png.c_str());

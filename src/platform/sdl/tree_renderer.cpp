@@ -496,7 +496,12 @@ void TreeRenderer::draw(Stage& stage) {
   clearColor_[2] = to8(bg.b);
   clearColor_[3] = to8(bg.a);
   clearPending_ = true;
-  const float s = stage.canvas().scale();
+  // The canvas rule (one uniform scale, top-left) applied to the pixels drawn into: the same as the
+  // stage's canvas for a window's renderer, and right for an offscreen picture of another size too.
+  Canvas canvas = stage.canvas();
+  canvas.windowW = outW_;
+  canvas.windowH = outH_;
+  const float s = canvas.scale();
   drawNode(stage.root(), Affine{s, 0, 0, s, 0, 0}, 1);
   if (clearPending_) beginOutput(false);
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);

@@ -49,7 +49,8 @@ class TreeRenderer {
   TreeRenderer(const TreeRenderer&) = delete;
   TreeRenderer& operator=(const TreeRenderer&) = delete;
 
-  // Clears with stage.background and draws root() with the canvas scale; the caller presents.
+  // Clears with stage.background and draws root() with the canvas scale for the renderer's output
+  // size (the window's own size in the window); the caller presents.
   void draw(Stage& stage);
   // Draws one subtree without clearing, with `base` taking the object's parent space to pixels
   // (for captures of a group into a texture or surface).
