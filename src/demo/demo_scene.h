@@ -5,6 +5,7 @@
 // work end to end in the window and headless.
 //
 // Header-only because the program target builds src/main.cpp alone.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,9 @@ class DemoScene : public plat::Scene {
 
   void create(plat::Group& view) override {
     auto& st = *view.stage();
-    const float cx = plat::Canvas::kWidth / 2;
+    // Laid out on the visible width: a tall (notched) window shows less than the design canvas.
+    visibleW_ = st.canvas().actualW();
+    const float cx = visibleW_ / 2;
     click_ = ctx_.audio.loadSound(ctx_.platform.folders.resPath("zz_click_wav.wav"));
     chime_ = ctx_.audio.loadSound(ctx_.platform.folders.resPath("zz_success1_wav.wav"));
 
@@ -81,9 +84,9 @@ class DemoScene : public plat::Scene {
     swing(true);
 
     plat::Text::Style ts;
-    ts.size = 30;
+    ts.size = visibleW_ < 600 ? 25 : 30;
     ts.color = plat::Color::rgb255(255, 236, 214);
-    ts.boxWidth = 600;
+    ts.boxWidth = std::min(600.f, visibleW_ - 60);
     ts.align = plat::Align::Center;
     auto* text = st.newText(&view,
                             "Tap letter tiles to spell the two words that fit the clue. "
@@ -99,12 +102,14 @@ class DemoScene : public plat::Scene {
     status_->name = "demo_status";
 
     button(view, "demo_play", "gfx/btn/play_btn", 273, 140, cx, 845, [this] { askToPlay(); });
-    button(view, "demo_settings", "gfx/btn/settings_btn", 243, 93, 210, 972, [this] {
+    const float smallW = std::min(243.f, visibleW_ / 2 - 40), smallH = smallW * 93 / 243;
+    const float apart = std::min(174.f, visibleW_ / 4 + 4);
+    button(view, "demo_settings", "gfx/btn/settings_btn", smallW, smallH, cx - apart, 972, [this] {
       soundOn_ = !soundOn_;
       ctx_.audio.setVolume(soundOn_ ? 1.f : 0.f);
       setStatus(soundOn_ ? "Sound on" : "Sound off");
     });
-    button(view, "demo_continue", "gfx/btn/continue_btn", 243, 93, 558, 972, [this] {
+    button(view, "demo_continue", "gfx/btn/continue_btn", smallW, smallH, cx + apart, 972, [this] {
       ctx_.audio.play(chime_);
       setStatus("Onwards!");
     });
@@ -166,7 +171,7 @@ class DemoScene : public plat::Scene {
     plat::TweenParams tp;
     tp.time = 2200;
     tp.easing = plat::Easing::InOutQuad;
-    tp.x = right ? plat::Canvas::kWidth - 110.0 : 110.0;
+    tp.x = right ? visibleW_ - 110.0 : 110.0;
     tp.rotation = s->rotation + (right ? 180 : -180);
     tp.onComplete = [this, alive = watch(), right] {
       if (alive.alive()) swing(!right);
@@ -224,6 +229,7 @@ class DemoScene : public plat::Scene {
   plat::Ref<plat::Text> status_;
   plat::SoundHandle click_ = 0, chime_ = 0;
   bool soundOn_ = true;
+  float visibleW_ = plat::Canvas::kWidth;
 };
 
 // Registers the scene, sets the stage colour and enters it.
