@@ -6,7 +6,7 @@
 
 namespace plat {
 class Platform;
-struct Services;
+struct AppContext;
 }  // namespace plat
 
 namespace qp {
@@ -24,13 +24,13 @@ class SyncMgr;
 class SoundMgr;
 
 struct App {
-  App(plat::Platform& p, plat::Services& s);
+  explicit App(plat::AppContext& ctx);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
   plat::Platform& platform;
-  plat::Services& services;  // alerts, audio, HTTP, cloud store, analytics, notifications, outbox, settings
+  plat::AppContext& sys;  // alerts, audio, HTTP, cloud store, analytics, notifications, apps, settings
 
   // In creation order; destroyed in reverse.
   std::unique_ptr<GlobalHolder> GBL;

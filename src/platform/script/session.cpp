@@ -17,13 +17,28 @@ Session::Session(const LaunchOptions& launch, DisplayBackend* backend, Audio& au
   if (launch_.seed) platform_->runtime.random().seed(*launch_.seed);
   setCurrentPlatform(platform_.get());
   alerts_ = std::make_unique<Alerts>(platform_->runtime, platform_->stage, platform_->input);
-  context_ = std::unique_ptr<AppContext>(new AppContext{*platform_, audio, *alerts_, settings_, launch_});
+  auto& rt = platform_->runtime;
+  const std::string& docs = folders.documents();
+  http_ = std::make_unique<Http>(rt);
+  cloud_ = std::make_unique<CloudStore>(launch_.cloudDir.empty() ? docs + "/cloud" : launch_.cloudDir,
+                                        launch_.config.device.platform == PlatformKind::Apple);
+  analytics_ = std::make_unique<Analytics>(rt, docs);
+  notifications_ = std::make_unique<Notifications>(rt, docs, launch_.launchNotification);
+  apps_ = std::make_unique<Apps>(docs);
+  context_ =
+      std::unique_ptr<AppContext>(new AppContext{*platform_, audio, *alerts_, settings_, launch_, *http_,
+                                                 *cloud_, *analytics_, *notifications_, *apps_});
 }
 
 Session::~Session() {
   // The runner and the alerts refer to the platform: they go first.
   runner_.reset();
   context_.reset();
+  apps_.reset();
+  notifications_.reset();
+  analytics_.reset();
+  cloud_.reset();
+  http_.reset();
   alerts_.reset();
   if (hasPlatform() && &plat::platform() == platform_.get()) setCurrentPlatform(nullptr);
   platform_.reset();

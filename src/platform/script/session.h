@@ -7,9 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/http.h"
 #include "platform/platform.h"
 #include "platform/script/script.h"
+#include "platform/services/analytics.h"
+#include "platform/services/cloud_store.h"
+#include "platform/services/notifications.h"
 #include "platform/system/alerts.h"
+#include "platform/system/apps.h"
 #include "platform/system/settings.h"
 
 namespace plat {
@@ -26,13 +31,19 @@ struct LaunchOptions {
   std::string settingsFile;           // settings over the shipped and the documents' ones, or empty
 };
 
-// What the game's start-up is handed; everything lives until the front end returns.
+// What the game's start-up is handed: the platform and every stand-in service.
+// Everything lives until the front end returns.
 struct AppContext {
   Platform& platform;
   Audio& audio;
   Alerts& alerts;
   const Settings& settings;
   const LaunchOptions& launch;
+  Http& http;
+  CloudStore& cloud;  // available on Apple devices only
+  Analytics& analytics;
+  Notifications& notifications;
+  Apps& apps;  // open URL, store page, share sheet, mail composer, installed apps
 };
 
 // Builds the game into the platform (registers scenes, enters the first). False: start-up failed.
@@ -68,6 +79,11 @@ class Session {
   Settings settings_;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Alerts> alerts_;
+  std::unique_ptr<Http> http_;
+  std::unique_ptr<CloudStore> cloud_;
+  std::unique_ptr<Analytics> analytics_;
+  std::unique_ptr<Notifications> notifications_;
+  std::unique_ptr<Apps> apps_;
   std::unique_ptr<AppContext> context_;
   std::optional<script::Runner> runner_;
 };
