@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/runtime/runtime.h"
 #include "platform/system/device.h"
 #include "platform/system/log.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -526,6 +528,59 @@ TEST(ArrayUtilsCoding, RandomLowerCaseLetterCoversAToZ) {
   EXPECT_EQ(seen.size(), 26u);
   EXPECT_EQ(*seen.begin(), 'a');
   EXPECT_EQ(*seen.rbegin(), 'z');
+}
+
+// ================================================================ the running platform
+
+// Without arguments the functions read the running platform's calendar, generator and device,
+// so a test (or --seed) that fixes them fixes the game's dates, shuffles and codes.
+TEST(ArrayUtilsPlatform, ImplicitOverloadsUseTheRunningPlatform) {
+  qptest::Harness::Options o;
+  o.device.platform = plat::PlatformKind::Android;
+  o.device.osVersion = "8.1.0";
+  o.seed = 77;
+  qptest::Harness h(o);
+  h.rt().calendar().setFixedLocal({2022, 7, 9, 12});
+  EXPECT_EQ(qp::todayShortDate(), "220709");
+  EXPECT_DOUBLE_EQ(qp::returnAndroidVersionAsNumber(), 8.1);
+  EXPECT_EQ(qp::returnFirstAppleOSNumberAsString(), "6");
+
+  // The same seed gives the same draws through the platform as through an explicit generator.
+  h.rt().random().seed(123);
+  const std::string viaPlatform = qp::encryptThisNum(4242);
+  const auto shuffled = qp::randomizeLinearArray(Strings{"a", "b", "c", "d", "e"});
+  plat::Random rng(123);
+  EXPECT_EQ(viaPlatform, qp::encryptThisNum(4242, rng));
+  EXPECT_EQ(shuffled, qp::randomizeLinearArray(Strings{"a", "b", "c", "d", "e"}, rng));
+}
+
+// ================================================================ robustness
+
+// Stored and remote texts can be anything: every reader gives a value in its range and never
+// fails (the sanitizer build checks for undefined behaviour on the way).
+TEST(ArrayUtilsRobustness, ArbitraryBytesNeverBreakTheReaders) {
+  plat::Random rng(2024);
+  static const char kRaw[] = "0123456789azAZ_-.,|&;#lgtampquos \n\x00\xff\xc2\xa9";
+  const std::string alphabet(kRaw, sizeof kRaw - 1);  // with the NUL byte inside
+  for (int i = 0; i < 3000; ++i) {
+    std::string t;
+    const int len = qp::randomRange(rng, 0, 30);
+    for (int j = 0; j < len; ++j)
+      t += alphabet[std::size_t(qp::randomRange(rng, 0, int(alphabet.size()) - 1))];
+    const std::int64_t n = qp::stripZeroesReturnNum(t);
+    EXPECT_LE(n < 0 ? -n : n, qp::kMaxExactWhole);
+    const std::int64_t c = qp::cton(t);
+    EXPECT_GE(c, 0);
+    EXPECT_LE(c, qp::kMaxCodedNumber);
+    EXPECT_GE(qp::decryptThisString(t), 0);
+    (void)qp::split(t, ',');
+    EXPECT_LE(qp::unCharSub(t).size(), t.size());
+    (void)qp::dayDifferenceTwoDateStrings(t, "210305");
+    (void)qp::shortStringToLongDate(t);
+    (void)qp::rowColFromProp(t);
+    const double v = qp::androidVersionFromText(t);
+    EXPECT_TRUE(std::isfinite(v));
+  }
 }
 
 }  // namespace
