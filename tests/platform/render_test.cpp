@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
+#include "platform/system/log.h"
 #include "support/harness.h"
 
 using plat::headless::OffscreenRenderer;
@@ -301,8 +303,15 @@ TEST_F(RenderImages, MissingImageDrawsAMagentaBox) {
   auto* j = stage().newImage(nullptr, junk, 50, 50);
   j->x = 300;
   j->y = 300;
+  plat::log::Capture log;
   render();
   render();
+  auto mentions = [&](const std::string& what) {
+    return std::count_if(log.lines().begin(), log.lines().end(),
+                         [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  EXPECT_EQ(mentions("no/such/picture.png"), 1);  // once per path, not once per frame
+  EXPECT_EQ(mentions("junk.png"), 1);
   EXPECT_EQ(px(100, 130), 0xFF00FFFFu);
   EXPECT_EQ(px(199, 130), 0xFF00FFFFu);
   EXPECT_EQ(px(150, 100), 0xFF00FFFFu);
@@ -511,6 +520,33 @@ TEST_F(RenderScale, HalfSizeWindowDrawsTheCanvasAtHalfScale) {
   EXPECT_EQ(s->w, 384);
   EXPECT_EQ(s->h, 512);
   SDL_FreeSurface(s);
+}
+
+TEST_F(RenderScale, CaptureDrawsOneGroupCutToItsBounds) {
+  plat::Group* g = stage().newGroup(nullptr);
+  g->x = 100;
+  g->y = 100;
+  stage().newRect(g, 0, 0, 50, 30)->fill = red;
+  stage().newRect(g, 50, 0, 50, 30)->fill = blue;
+  stage().newRect(nullptr, 0, 0, 768, 1024)->fill = white;  // over the group on the stage: not captured
+  plat::Group* empty = stage().newGroup(nullptr);
+  const std::string png = tmp_.file("cap.png");
+  ASSERT_TRUE(plat::headless::captureToPng(h_.plat(), *g, png));
+  SDL_Surface* s = IMG_Load(png.c_str());
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->w, 50);  // 100 x 30 content units at the window's scale of 0.5
+  EXPECT_EQ(s->h, 15);
+  auto at = [&](int x, int y) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    const Uint32 p = reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + y * c->pitch)[x];
+    SDL_FreeSurface(c);
+    return p;
+  };
+  EXPECT_EQ(at(5, 5), 0xFFFF0000u);
+  EXPECT_EQ(at(45, 10), 0xFF0000FFu);
+  SDL_FreeSurface(s);
+  EXPECT_FALSE(plat::headless::captureToPng(h_.plat(), *empty, png));
+  EXPECT_FALSE(plat::headless::captureToPng(h_.plat(), *g, "/nonexistent-dir/cap.png"));
 }
 
 TEST(RenderOffscreen, EmptyFrameIsTheBackgroundAndBadSizesAreRefused) {

@@ -3,13 +3,28 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 #include "platform/platform.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
+#include "platform/system/log.h"
 
 namespace plat::headless {
+
+namespace {
+// printf-style line into the one log.
+[[gnu::format(printf, 1, 2)]] void logf(const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  plat::log::write(buf);
+}
+}  // namespace
 
 std::unique_ptr<DisplayBackend> makeBackend(const std::string& resourcesDir) {
   // SDL_ttf and SDL_image need no SDL subsystem: no SDL_Init, no window.
@@ -37,13 +52,13 @@ OffscreenRenderer::OffscreenRenderer(Platform& p, int width, int height) : impl_
   // 32 bits with alpha, in the layout SDL's blitters and SDL_ttf use natively.
   impl_->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!impl_->surface) {
-    std::fprintf(stderr, "headless: cannot make a %dx%d surface: %s\n", width, height, SDL_GetError());
+    logf("headless: cannot make a %dx%d surface: %s", width, height, SDL_GetError());
     return;
   }
   sdl::TreeRenderer::applyHints();
   impl_->renderer = SDL_CreateSoftwareRenderer(impl_->surface);
   if (!impl_->renderer) {
-    std::fprintf(stderr, "headless: cannot make a software renderer: %s\n", SDL_GetError());
+    logf("headless: cannot make a software renderer: %s", SDL_GetError());
     return;
   }
   // Measure and draw with the same fonts as the stage when it has them.
@@ -80,7 +95,7 @@ void OffscreenRenderer::drawEmpty() {
 bool OffscreenRenderer::savePng(const std::string& path) {
   if (!ok()) return false;
   if (IMG_SavePNG(impl_->surface, path.c_str()) != 0) {
-    std::fprintf(stderr, "headless: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+    logf("headless: cannot write %s: %s", path.c_str(), IMG_GetError());
     return false;
   }
   return true;
@@ -107,6 +122,40 @@ bool renderToPng(Platform& p, const std::string& path) {
   if (!r.ok()) return false;
   r.draw();
   return r.savePng(path);
+}
+
+bool captureToPng(Platform& p, const DisplayObject& obj, const std::string& path) {
+  const float s = p.stage.canvas().scale();
+  const Bounds b = obj.stageBounds();
+  const int x0 = int(std::floor(b.xMin * s)), y0 = int(std::floor(b.yMin * s));
+  const int x1 = int(std::ceil(b.xMax * s)), y1 = int(std::ceil(b.yMax * s));
+  const int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surf) return false;
+  bool ok = false;
+  if (SDL_Renderer* ren = SDL_CreateSoftwareRenderer(surf)) {
+    std::unique_ptr<sdl::TtfBackend> own;
+    auto* fonts = dynamic_cast<sdl::TtfBackend*>(&p.stage.backend());
+    if (!fonts) {
+      own = std::make_unique<sdl::TtfBackend>(p.folders.resources());
+      fonts = own.get();
+    }
+    {
+      sdl::TreeRenderer tree(ren, *fonts);
+      tree.setSoftwareTarget(surf);
+      Affine parent;
+      if (obj.parent()) parent = obj.parent()->stageTransform();
+      const Affine toPixels{s, 0, 0, s, -float(x0), -float(y0)};
+      tree.drawSubtree(obj, toPixels * parent);
+      SDL_RenderPresent(ren);
+    }
+    SDL_DestroyRenderer(ren);
+    ok = IMG_SavePNG(surf, path.c_str()) == 0;
+    if (!ok) logf("headless: cannot write %s: %s", path.c_str(), IMG_GetError());
+  }
+  SDL_FreeSurface(surf);
+  return ok;
 }
 
 }  // namespace plat::headless

@@ -15,13 +15,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/display/stage.h"
 #include "platform/sdl/ttf_backend.h"
+#include "platform/system/log.h"
 
 namespace plat::sdl {
+
+namespace {
+// printf-style line into the one log.
+[[gnu::format(printf, 1, 2)]] void logf(const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  plat::log::write(buf);
+}
+}  // namespace
 
 namespace {
 
@@ -935,7 +949,7 @@ TreeRenderer::ImageTex* TreeRenderer::imageTexture(const Image& img) {
     } else {
       e.failed = true;
       if (missingLogged_.emplace(path, true).second)
-        std::fprintf(stderr, "render: cannot load image %s: %s\n", path.c_str(), IMG_GetError());
+        logf("render: cannot load image %s: %s", path.c_str(), IMG_GetError());
     }
   }
   return &e;
@@ -965,7 +979,7 @@ void TreeRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
   ++stats_.objectsDrawn;
   if (!img.found()) {
     if (missingLogged_.emplace(img.path(), true).second)
-      std::fprintf(stderr, "render: image not found: %s\n", img.path().c_str());
+      logf("render: image not found: %s", img.path().c_str());
     drawPlaceholder(box, m, alpha);
     return;
   }

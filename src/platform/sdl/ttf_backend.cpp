@@ -6,12 +6,26 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 #include "platform/io/files.h"
 #include "platform/io/json_util.h"
+#include "platform/system/log.h"
 
 namespace plat::sdl {
+
+namespace {
+// printf-style line into the one log.
+[[gnu::format(printf, 1, 2)]] void logf(const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  plat::log::write(buf);
+}
+}  // namespace
 
 namespace {
 
@@ -20,7 +34,7 @@ int g_ttfUsers = 0;
 
 bool ttfAcquire() {
   if (g_ttfUsers == 0 && TTF_Init() != 0) {
-    std::fprintf(stderr, "fonts: TTF_Init failed: %s\n", TTF_GetError());
+    logf("fonts: TTF_Init failed: %s", TTF_GetError());
     return false;
   }
   ++g_ttfUsers;
@@ -104,7 +118,7 @@ TtfBackend::TtfBackend(const std::string& resourcesDir) {
   if (!(ttfHeld_ = ttfAcquire())) return;
   loadTable(resourcesDir);
   ok_ = font("default", 16) != nullptr;
-  if (!ok_) std::fprintf(stderr, "fonts: cannot open %s\n", defaultFile_.c_str());
+  if (!ok_) logf("fonts: cannot open %s", defaultFile_.c_str());
 }
 
 TtfBackend::~TtfBackend() {
@@ -139,8 +153,7 @@ void TtfBackend::loadTable(const std::string& resourcesDir) {
         if (isFile(file))
           aliases_[it.key()] = std::move(file);
         else
-          std::fprintf(stderr, "fonts: %s for \"%s\" is missing; the default font stands in\n", file.c_str(),
-                       it.key().c_str());
+          logf("fonts: %s for \"%s\" is missing; the default font stands in", file.c_str(), it.key().c_str());
       }
 }
 
@@ -157,7 +170,7 @@ TTF_Font* TtfBackend::openFile(const std::string& file, int px) {
   if (f)
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   else
-    std::fprintf(stderr, "fonts: cannot open %s at %d px: %s\n", file.c_str(), px, TTF_GetError());
+    logf("fonts: cannot open %s at %d px: %s", file.c_str(), px, TTF_GetError());
   fonts_[key] = f;  // a failure is remembered too, so it is tried once
   return f;
 }
