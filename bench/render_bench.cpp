@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "platform/sdl/tree_renderer.h"
+#include "platform/sdl/ttf_backend.h"
 
 namespace {
 
@@ -169,5 +170,28 @@ void BM_FrameBoard300OneTextChanging(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameBoard300OneTextChanging)->Unit(benchmark::kMicrosecond);
+
+// The same board drawn only through SDL's renderer calls (its software blitters), as a window
+// with the software renderer draws it: what the direct paths of the offscreen target save.
+void BM_FrameBoard300ViaSdlCalls(benchmark::State& state) {
+  Scene s(768, 1024);
+  auto* fonts = dynamic_cast<plat::sdl::TtfBackend*>(s.fonts.get());
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* ren = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
+  if (!fonts || !ren) {
+    if (surf) SDL_FreeSurface(surf);
+    return state.SkipWithError("no renderer");
+  }
+  {
+    plat::sdl::TreeRenderer tree(ren, *fonts);
+    for (auto _ : state) {
+      tree.draw(s.p->stage);
+      SDL_RenderPresent(ren);
+    }
+  }
+  SDL_DestroyRenderer(ren);
+  SDL_FreeSurface(surf);
+}
+BENCHMARK(BM_FrameBoard300ViaSdlCalls)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
