@@ -26,6 +26,7 @@
 namespace plat::sdl {
 
 namespace {
+
 // printf-style line into the one log.
 [[gnu::format(printf, 1, 2)]] void logf(const char* fmt, ...) {
   char buf[512];
@@ -35,9 +36,6 @@ namespace {
   va_end(ap);
   plat::log::write(buf);
 }
-}  // namespace
-
-namespace {
 
 constexpr Uint32 kTexFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr float kEps = 1e-5f;

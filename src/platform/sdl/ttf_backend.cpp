@@ -25,9 +25,6 @@ namespace {
   va_end(ap);
   plat::log::write(buf);
 }
-}  // namespace
-
-namespace {
 
 // TTF_Init / TTF_Quit pair across every backend alive at once.
 int g_ttfUsers = 0;
