@@ -592,11 +592,13 @@ TEST_F(RenderShapes, DirectPixelsMatchTheRendererPath) {
   plat::Group* g = stage().newGroup(nullptr);
   g->x = 13;
   g->y = 7;
-  g->alpha = 0.8f;
+  plat::Group* faded = stage().newGroup(nullptr);
+  faded->y = 800;
+  faded->alpha = 0.8f;
   for (int i = 0; i < 24; ++i) {
-    auto* t = stage().newImage(g, tile);
+    auto* t = stage().newImage(i < 18 ? g : faded, tile);
     t->x = float(i % 6 * 61);
-    t->y = float(i / 6 * 61);
+    t->y = float(i / 6 % 3 * 61);
     if (i % 5 == 0) t->alpha = 0.5f;
   }
   plat::Group* clip = stage().newGroup(nullptr);
@@ -621,7 +623,6 @@ TEST_F(RenderShapes, DirectPixelsMatchTheRendererPath) {
   stage().newText(nullptr, "Pixels drawn two ways agree", 400, 400, st);
   stage().newRect(nullptr, 0, 600, 768, 200)->fill = plat::Color{0, 0, 0, 0.5f};
 
-  OffscreenRenderer& direct = render();
   SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_ARGB8888);
   ASSERT_NE(surf, nullptr);
   SDL_Renderer* ren = SDL_CreateSoftwareRenderer(surf);
@@ -633,21 +634,28 @@ TEST_F(RenderShapes, DirectPixelsMatchTheRendererPath) {
     viaSdl.draw(stage());
     SDL_RenderPresent(ren);
   }
-  int differ = 0, worst = 0;
-  for (int y = 0; y < 1024; ++y)
-    for (int x = 0; x < 768; ++x) {
-      const unsigned a = direct.pixel(x, y);
-      Uint8 r, gg, b, al;
-      SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch)[x],
-                  surf->format, &r, &gg, &b, &al);
-      const int d = std::max({std::abs(R(a) - r), std::abs(G(a) - gg), std::abs(B(a) - b)});
-      worst = std::max(worst, d);
-      differ += d > 6;
-    }
+  // Both the AVX2 rows (where the CPU has them) and the SSE2 ones.
+  for (bool wide : {true, false}) {
+    plat::sdl::TreeRenderer::useWideRows(wide);
+    OffscreenRenderer direct(h_.plat(), 768, 1024);
+    direct.draw();
+    int differ = 0, worst = 0;
+    for (int y = 0; y < 1024; ++y)
+      for (int x = 0; x < 768; ++x) {
+        const unsigned a = direct.pixel(x, y);
+        Uint8 r, gg, b, al;
+        SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch)[x],
+                    surf->format, &r, &gg, &b, &al);
+        const int d = std::max({std::abs(R(a) - r), std::abs(G(a) - gg), std::abs(B(a) - b)});
+        worst = std::max(worst, d);
+        differ += d > 6;
+      }
+    // Only shape edges may differ (spans and triangles round their borders apart).
+    EXPECT_LT(differ, 900) << "wide rows " << wide << ", worst " << worst;
+  }
+  plat::sdl::TreeRenderer::useWideRows(true);
   SDL_DestroyRenderer(ren);
   SDL_FreeSurface(surf);
-  // Only shape edges may differ (spans and triangles round their borders apart).
-  EXPECT_LT(differ, 1200) << "worst " << worst;
 }
 
 // ---------- the font backend ----------

@@ -160,7 +160,8 @@ inline __m128i alphas16(__m128i p) {
 
 #if defined(QP_AVX2_PATHS)
 // The same rows eight pixels at a time, on machines that have AVX2 (picked at run time).
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kCpuHasAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+bool kHasAvx2 = kCpuHasAvx2;
 
 __attribute__((target("avx2"))) inline __m256i div255x8(__m256i x) {
   x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
@@ -302,6 +303,16 @@ Uint32* rowOf(SDL_Surface* s, int y) {
 }
 
 }  // namespace
+
+bool TreeRenderer::useWideRows(bool on) {
+#if defined(QP_AVX2_PATHS)
+  kHasAvx2 = on && kCpuHasAvx2;
+  return kHasAvx2;
+#else
+  (void)on;
+  return false;
+#endif
+}
 
 void TreeRenderer::applyHints() {
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");

@@ -43,6 +43,9 @@ class TreeRenderer {
 
   // Hints read when a renderer is created (batching); call before SDL_CreateRenderer.
   static void applyHints();
+  // The direct rows use AVX2 where the CPU has it; tests switch it off to check the SSE2 rows.
+  // Returns whether AVX2 rows are now in use.
+  static bool useWideRows(bool on);
 
   TreeRenderer(SDL_Renderer* renderer, TtfBackend& fonts);
   ~TreeRenderer();
