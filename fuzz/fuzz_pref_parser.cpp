@@ -1,0 +1,33 @@
+// The preference file reader: any bytes parse without a crash, and what the store would write
+// from them reads back as the same entries.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/prefMgr.h"
+#include "platform/system/log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = [] {
+    plat::log::setSink([](const std::string&) {}, false);
+    return true;
+  }();
+  (void)quiet;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  std::optional<qp::PrefMap> read = qp::parsePrefText(text);
+  if (!read) return 0;
+  // Entries as read round-trip through the file text.
+  if (qp::parsePrefText(qp::prefFileText(*read)) != read) __builtin_trap();
+  for (const auto& [k, v] : *read)
+    if (k.empty() || k.find('=') != std::string::npos || !qp::isStorablePrefValue(v)) __builtin_trap();
+
+  // After the start-up repair the key set is exactly the known one, and that round-trips too.
+  qp::PrefMap repaired = *read;
+  qp::reconcilePrefs(repaired);
+  if (repaired.size() != qp::defaultPrefs().size()) __builtin_trap();
+  if (qp::reconcilePrefs(repaired)) __builtin_trap();
+  if (qp::parsePrefText(qp::prefFileText(repaired)) != repaired) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,35 @@
+// The saved-game reader: any bytes are either refused or give a record that the store accepts
+// again after writing it, with a levelnum inside the list.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "frame/saveGameMgr.h"
+#include "platform/io/json_util.h"
+#include "platform/system/log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = [] {
+    plat::log::setSink([](const std::string&) {}, false);
+    return true;
+  }();
+  (void)quiet;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  constexpr qp::LevelRange kList{1, 401};
+
+  for (const qp::LevelRange& levels : {kList, qp::kAnyLevelString}) {
+    std::optional<plat::json::Json> rec = qp::parseSavedGame(text, "version1A", levels);
+    if (!rec) continue;
+    // What the store writes from an accepted record is accepted again, unchanged.
+    std::optional<plat::json::Json> again = qp::parseSavedGame(plat::json::dump(*rec), "version1A", levels);
+    if (!again || *again != *rec) __builtin_trap();
+    const bool saved =
+        plat::json::boolOr(*rec, "saved", false) || plat::json::stringOr(*rec, "saved", "") == "true";
+    if (saved && !plat::json::getInt(*rec, "levelnum", levels.first, levels.last)) __builtin_trap();
+  }
+  // Level numbers from text never name a file outside the list.
+  if (std::optional<int> n = qp::skippedLevelNumber(qp::Value(std::string(text)), kList))
+    if (!kList.contains(*n)) __builtin_trap();
+  return 0;
+}

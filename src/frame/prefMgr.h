@@ -1,0 +1,150 @@
+#pragma once
+// prefObject: the player's 25 persistent preferences, each held as text, kept in one file of the
+// documents folder ("rivu_pref_" + version + ".txt": key=value entries joined by "|").
+//
+// Also the streak dates, the four "next level at which something shows" schedules, the
+// first-of-type and same-type tests, the reset to first-puzzle values and the European consent
+// area test (gdprutil).
+//
+// Nothing here throws. A key outside the 25 prints a "PROBLEM" line and is otherwise ignored.
+// A value that holds "|" (the entry separator) is refused: it would split into entries of its
+// own at the next start. Line breaks and "=" in values are fine (the ad order is three lines).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frame/value.h"
+#include "platform/io/files.h"
+
+namespace plat {
+class Random;
+}
+
+namespace qp {
+
+using PrefMap = std::map<std::string, std::string, std::less<>>;
+
+// ---- the file format, pure (also what the fuzz target drives)
+
+// Entries of a preference file: fields split on "|"; in each, the first "=" separates key and
+// value; a field without "=", or one that starts with "=", is skipped; a later key replaces an
+// earlier one. Nothing when no entry was found.
+std::optional<PrefMap> parsePrefText(std::string_view text);
+// The file text: key=value entries joined by "|".
+std::string prefFileText(const PrefMap& prefs);
+// Brings a map read from a file to exactly the 25 known keys: missing keys get their defaults,
+// others are dropped. True when anything changed.
+bool reconcilePrefs(PrefMap& prefs);
+// A value the file can hold and read back whole: no "|".
+bool isStorablePrefValue(std::string_view value);
+
+// The 25 preferences with their first-time defaults, in table order.
+const std::vector<std::pair<std::string, std::string>>& defaultPrefs();
+
+// ---- the European consent area (the EU members, "GB", "IS", "LI" and "NO")
+namespace gdprutil {
+inline constexpr std::string_view name = "gdprutil";
+inline constexpr std::string_view version = "0.1";
+// Upper-case two-letter code to country name; only the presence of a code counts.
+const std::map<std::string, std::string, std::less<>>& EUCountryCodeList();
+// Compared exactly ("de" is not "DE"); no code gives false.
+bool isEUCountry(const std::optional<std::string>& code);
+}  // namespace gdprutil
+
+class PrefMgr {
+ public:
+  // The levels a schedule is kept within; stored text outside reads as the key's default.
+  static constexpr std::int64_t kMaxScheduleLevel = 1'000'000;
+
+  // Runs the start-up rule at once: reads (or rebuilds, or repairs) the file in the documents
+  // folder, then sets isEurope from the device's country (nothing when the device has none).
+  // rng draws the schedules; it must outlive the store.
+  PrefMgr(std::string prefVersion, plat::io::Folders folders, std::optional<std::string> country,
+          plat::Random& rng);
+
+  // Wiring done by start-up once the objects exist (the store is built before them).
+  // The cloud push of a sync-list key set with the mode "sync" (syncMgr's
+  // newPrefFromLocalPrefObject). Unset: nothing is pushed.
+  void setSyncPush(std::function<void(const std::string& key)> push) { syncPush_ = std::move(push); }
+  // Constants.dialogue.coinsIncreaseLevels: the levels the rate-prompt schedule avoids.
+  void setCoinsIncreaseLevels(std::vector<int> levels) { coinsIncreaseLevels_ = std::move(levels); }
+
+  // "true" and "false" as booleans, any other value as text; an unknown key gives nothing.
+  Value getPref(std::string_view key) const;
+  // The stored text unchanged; an unknown key gives nothing.
+  std::optional<std::string> getPrefString(std::string_view key) const;
+  // Stores the value (booleans as "true"/"false", numbers as decimal text) and rewrites the file;
+  // with the mode "sync" and a key of syncArray it also pushes the key (even when the write
+  // failed). True when the file was written. An unknown key, a value with "|" or a nil value
+  // changes nothing and gives false.
+  bool setPref(std::string_view key, const Value& value, const Value& mode = {});
+
+  // Streak dates (YYMMDD) kept comma-joined in streakString.
+  void addDateToStreak(std::string_view date);  // appended unless equal to the last; with "sync"
+  std::vector<std::string> returnStreakTable() const;
+  std::string returnLastStreakDate() const;  // "" when there is none
+  void resetStreakTable();                   // no push
+
+  // The schedules: from the larger of the stored level and the given one, a random step on.
+  void setNewShakingReminder(int level);
+  int returnShakingReminderLevel() const;
+  void setNewTobrinAppearGameEnd(int level);
+  int returnTobrinAppearAtEnd() const;
+  void setNewRateGameAppear(int level);
+  int returnRateGameAppear() const;
+  void setNewVideoButtonLevel(int level);
+  int returnVideoButtonAtEnd() const;
+
+  // True the first time a type code is met (its entry in firstTypePlay becomes "--").
+  bool isFirstOfNewType(std::string_view typeCode);
+  // True when the code equals lastPlayedPuzzleType; otherwise stores it and answers false.
+  bool sameTypeAsPrevious(std::string_view typeCode);
+  // Every preference back to its default, numberTimesOpened "1"; nothing pushed.
+  void resetToFirstPuzzleVariables();
+
+  // The country test for a code, by default the device's country.
+  bool isEUCountry(const std::optional<std::string>& code) const { return gdprutil::isEUCountry(code); }
+  bool isEUCountry() const { return gdprutil::isEUCountry(country_); }
+
+  // The store's own steps, in the order start-up runs them.
+  void performInitialLogic();
+  bool checkAndRestorePrefs();  // false: the file is missing or holds no entry
+  bool parseFileContents(std::string_view text);
+  void deleteCurrentPrefs();
+  void returnFirstTimePrefs();
+  bool writeCurrentPrefs();
+  void checkGPDRStatus();
+
+  const PrefMap& prefArray() const { return prefArray_; }
+  std::string path() const { return folders_.docPath(filename); }
+
+  const std::string prefVersion;
+  const std::string filename;  // "rivu_pref_" + prefVersion + ".txt"
+  static constexpr int ttlProps = 25;
+  // The 14 keys mirrored to the cloud store, in this order.
+  const std::vector<std::string> syncArray;
+  std::string errorString;  // accumulated reader errors; read by nothing
+  bool verbose = false;
+
+ private:
+  // Stored whole number within [0, kMaxScheduleLevel], else the key's default.
+  int storedLevel(std::string_view key) const;
+  // Stores base + a step from lo to hi (both included) that excluded does not refuse.
+  void drawSchedule(const std::string& key, int base, int lo, int hi,
+                    const std::function<bool(std::int64_t)>& excluded);
+  void dumpPrefs() const;
+
+  plat::io::Folders folders_;
+  std::optional<std::string> country_;
+  plat::Random& rng_;
+  PrefMap prefArray_;
+  std::function<void(const std::string&)> syncPush_;
+  std::vector<int> coinsIncreaseLevels_;
+};
+
+}  // namespace qp

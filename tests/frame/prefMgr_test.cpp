@@ -1,0 +1,547 @@
+#include "frame/prefMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/io/files.h"
+#include "platform/runtime/runtime.h"
+#include "platform/system/log.h"
+#include "support/harness.h"
+
+namespace {
+
+using qp::PrefMap;
+using qp::PrefMgr;
+using qp::Value;
+
+constexpr const char* kFile = "rivu_pref_version1A.txt";
+
+std::set<std::string> knownKeys() {
+  std::set<std::string> out;
+  for (const auto& [k, v] : qp::defaultPrefs()) out.insert(k);
+  return out;
+}
+
+PrefMap defaultMap() {
+  PrefMap m;
+  for (const auto& [k, v] : qp::defaultPrefs()) m.emplace(k, v);
+  return m;
+}
+
+std::set<std::string> keysOf(const PrefMap& m) {
+  std::set<std::string> out;
+  for (const auto& [k, v] : m) out.insert(k);
+  return out;
+}
+
+// A fresh documents folder per test; the write hook is always cleared.
+class PrefFolder : public ::testing::Test {
+ protected:
+  void TearDown() override { plat::io::setWriteFaultHook(nullptr); }
+
+  std::unique_ptr<PrefMgr> open(std::optional<std::string> country = std::nullopt) {
+    auto p = std::make_unique<PrefMgr>("version1A", plat::io::Folders(dir_.path(), ""), country, rng_);
+    p->setSyncPush([this](const std::string& key) { pushed_.push_back(key); });
+    return p;
+  }
+  std::string fileText(const char* name = kFile) const {
+    return plat::io::readText(dir_.file(name)).value_or("<missing>");
+  }
+  void writeFile(const std::string& text, const char* name = kFile) const {
+    ASSERT_TRUE(plat::io::writeAtomic(dir_.file(name), text));
+  }
+  // The file as the next start would read it.
+  PrefMap onDisk() const { return qp::parsePrefText(fileText()).value_or(PrefMap{}); }
+  // Counts the store's writes: the hook runs before each chunk, and a preference file is one chunk.
+  void countWrites(int* n) {
+    plat::io::setWriteFaultHook([n](std::size_t written) {
+      if (written == 0) ++*n;
+      return true;
+    });
+  }
+
+  qptest::TempDir dir_;
+  plat::Random rng_{7};
+  std::vector<std::string> pushed_;
+};
+
+// ---------------------------------------------------------------- reading the file
+
+TEST(PrefMgrParse, EntriesFieldsAndSeparators) {
+  struct Case {
+    const char* text;
+    std::optional<std::map<std::string, std::string>> want;
+  };
+  const Case cases[] = {
+      {"soundEnabled=false|streakString=", {{{"soundEnabled", "false"}, {"streakString", ""}}}},
+      {"a=b=c", {{{"a", "b=c"}}}},                                          // only the first "=" separates
+      {"noequals|=x|k=v", {{{"k", "v"}}}},                                  // no "=" / leading "=": skipped
+      {"|k=v||j=w|", {{{"k", "v"}, {"j", "w"}}}},                           // empty fields lose nothing
+      {"k=v|k=w", {{{"k", "w"}}}},                                          // a later entry replaces
+      {"bannerAdOrder=a,b\nc\nd,e", {{{"bannerAdOrder", "a,b\nc\nd,e"}}}},  // line breaks are values
+      {"", std::nullopt},
+      {"|||", std::nullopt},
+      {"garbage without entries", std::nullopt},
+      {"=only", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::optional<PrefMap> got = qp::parsePrefText(c.text);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (!got) continue;
+    const std::map<std::string, std::string> entries(got->begin(), got->end());
+    EXPECT_EQ(entries, *c.want);
+    // What is written reads back as the same entries.
+    EXPECT_EQ(qp::parsePrefText(qp::prefFileText(*got)), got);
+  }
+}
+
+TEST(PrefMgrParse, ReconcileKeepsExactlyTheKnownKeys) {
+  PrefMap m = defaultMap();
+  EXPECT_FALSE(qp::reconcilePrefs(m));
+  m.erase("hasUserConsent");
+  m["foreign"] = "1";
+  m["soundEnabled"] = "false";
+  EXPECT_TRUE(qp::reconcilePrefs(m));
+  EXPECT_EQ(keysOf(m), knownKeys());
+  EXPECT_EQ(m["hasUserConsent"], "true");
+  EXPECT_EQ(m["soundEnabled"], "false");  // values of known keys are kept
+}
+
+// ---------------------------------------------------------------- start-up rule
+
+// Builds a file from the defaults with some changes: a value per key, "" to drop the key.
+std::string fileFrom(const std::map<std::string, std::optional<std::string>>& changes) {
+  PrefMap m = defaultMap();
+  for (const auto& [k, v] : changes) {
+    if (v)
+      m[k] = *v;
+    else
+      m.erase(k);
+  }
+  return qp::prefFileText(m);
+}
+
+TEST_F(PrefFolder, StartupReadsRepairsOrRebuildsTheFile) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;          // nothing: no file
+    std::map<std::string, std::string> want;  // values expected afterwards (beyond the key set)
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, {{"remindAboutShaking", "4"}, {"soundEnabled", "true"}}},
+      {"empty", "", {{"soundEnabled", "true"}}},
+      {"garbage", "\x01\x02 not a preference file", {{"playerName", "Enter Name"}}},
+      {"all 25 as written",
+       fileFrom({{"soundEnabled", "false"}, {"rateGameAtGameEnd", "44"}}),
+       {{"soundEnabled", "false"}, {"rateGameAtGameEnd", "44"}}},
+      {"24 entries",
+       fileFrom({{"hasUserConsent", std::nullopt}, {"soundEnabled", "false"}}),
+       {{"hasUserConsent", "true"}, {"soundEnabled", "false"}}},
+      {"26 entries", fileFrom({{"foreignKey", "x"}, {"displayAds", "false"}}), {{"displayAds", "false"}}},
+      // Exactly 25 entries, one of them foreign: the real key must not stay unsettable.
+      {"25 with a foreign key",
+       fileFrom({{"userConsentFlurry", std::nullopt}, {"foreignKey", "x"}}),
+       {{"userConsentFlurry", "true"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::io::removeFile(dir_.file(kFile));
+    if (c.file) writeFile(*c.file);
+    auto p = open();
+    EXPECT_EQ(keysOf(p->prefArray()), knownKeys());
+    for (const auto& [k, v] : c.want) EXPECT_EQ(p->getPrefString(k), v) << k;
+    EXPECT_EQ(onDisk(), p->prefArray());  // the file was written and reads back the same
+  }
+}
+
+TEST_F(PrefFolder, EmptyFileIsNotedAndAnotherVersionsFileIsIgnored) {
+  writeFile("");
+  writeFile(fileFrom({{"soundEnabled", "false"}}), "rivu_pref_version1.txt");
+  auto p = open();
+  EXPECT_EQ(p->errorString, "parseFileContents -- no entries in list\n");
+  EXPECT_EQ(p->getPref("soundEnabled"), Value(true));
+  EXPECT_EQ(p->filename, kFile);
+}
+
+TEST_F(PrefFolder, BooleansAndEmptyValuesAsStored) {
+  writeFile(fileFrom({{"soundEnabled", "false"}, {"streakString", ""}}));
+  auto p = open();
+  EXPECT_EQ(p->getPref("soundEnabled"), Value(false));
+  EXPECT_EQ(p->getPref("hasUserConsent"), Value(true));
+  EXPECT_EQ(p->getPref("streakString"), Value(""));
+  EXPECT_EQ(p->getPref("remindAboutShaking"), Value("4"));  // numbers stay text
+  EXPECT_EQ(p->getPrefString("soundEnabled"), "false");
+  EXPECT_EQ(p->returnShakingReminderLevel(), 4);
+  plat::log::Capture log;
+  EXPECT_TRUE(p->getPref("nosuchkey").isNil());
+  EXPECT_EQ(p->getPrefString("nosuchkey"), std::nullopt);
+  EXPECT_TRUE(log.contains("PROBLEM getPref returned nil - nosuchkey"));
+}
+
+TEST_F(PrefFolder, UnwritableFolderKeepsValuesInMemory) {
+  plat::io::setWriteFaultHook([](std::size_t) { return false; });
+  auto p = open();  // no file can be written: the defaults stand in memory
+  EXPECT_EQ(fileText(), "<missing>");
+  EXPECT_EQ(keysOf(p->prefArray()), knownKeys());
+  EXPECT_FALSE(p->setPref("soundEnabled", false));
+  EXPECT_EQ(p->getPref("soundEnabled"), Value(false));
+}
+
+// ---------------------------------------------------------------- setPref
+
+TEST_F(PrefFolder, SetPrefStoresKindsAsText) {
+  auto p = open();
+  struct Case {
+    const char* key;
+    Value value;
+    const char* stored;
+    Value read;
+  };
+  const Case cases[] = {
+      {"soundEnabled", false, "false", false},
+      {"soundEnabled", true, "true", true},
+      {"displayAds", "false", "false", false},  // the text "false" reads as the boolean too
+      {"rateGameAtGameEnd", 31, "31", "31"},
+      {"playerName", "Ann=Lee", "Ann=Lee", "Ann=Lee"},
+      {"bannerAdOrder", "admobbanner,none\nisinterstitial\nadmobvideo,none",
+       "admobbanner,none\nisinterstitial\nadmobvideo,none",
+       "admobbanner,none\nisinterstitial\nadmobvideo,none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_TRUE(p->setPref(c.key, c.value));
+    EXPECT_EQ(p->getPrefString(c.key), c.stored);
+    EXPECT_EQ(p->getPref(c.key), c.read);
+    EXPECT_EQ(onDisk().at(c.key), c.stored);
+  }
+  // And a new start reads them all back whole.
+  auto again = open();
+  EXPECT_EQ(again->prefArray(), p->prefArray());
+}
+
+TEST_F(PrefFolder, SetPrefRefusesUnknownKeysNothingAndTheSeparator) {
+  auto p = open();
+  const std::string before = fileText();
+  struct Case {
+    const char* key;
+    Value value;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"nosuchkey", "x", "PROBLEM setPref was nil because not in list - nosuchkey"},
+      {"bannerAdOrder", "none|hasUserConsent=false", "PROBLEM setPref refused"},
+      {"playerName", "|", "PROBLEM setPref refused"},
+      {"streakString", "210301|isEurope=true|", "PROBLEM setPref refused"},
+      {"playerName", Value(), "PROBLEM setPref was given nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    plat::log::Capture log;
+    EXPECT_FALSE(p->setPref(c.key, c.value, "sync"));
+    EXPECT_TRUE(log.contains(c.problem));
+    EXPECT_EQ(fileText(), before);
+  }
+  EXPECT_TRUE(pushed_.empty());
+  // The injection attempt left the real consent alone, also across a restart.
+  auto again = open();
+  EXPECT_EQ(again->getPref("hasUserConsent"), Value(true));
+  EXPECT_EQ(again->getPref("bannerAdOrder"), Value("none,none,none"));
+}
+
+TEST_F(PrefFolder, UnknownKeyDumpsThePreferences) {
+  auto p = open();
+  plat::log::Capture log;
+  p->setPref("nosuchkey", "x");
+  EXPECT_TRUE(log.contains(std::string(50, '-')));
+  EXPECT_TRUE(log.contains("PREF #1 : "));
+  EXPECT_TRUE(log.contains("PREF #25 : "));
+}
+
+TEST_F(PrefFolder, SyncModePushesOnlySyncListKeys) {
+  auto p = open();
+  EXPECT_EQ(p->syncArray.size(), 14u);
+  struct Case {
+    const char* key;
+    Value value, mode;
+    bool pushed;
+  };
+  const Case cases[] = {
+      {"soundEnabled", false, "sync", true},   {"hasUserConsent", false, "sync", true},
+      {"seenIntroVideo", true, "sync", false},  // not in the sync list
+      {"soundEnabled", true, Value(), false},   // no mode
+      {"soundEnabled", true, true, false},      // the mode true pushes nothing
+      {"soundEnabled", true, "SYNC", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    pushed_.clear();
+    EXPECT_TRUE(p->setPref(c.key, c.value, c.mode));
+    EXPECT_EQ(pushed_, c.pushed ? std::vector<std::string>{c.key} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(PrefFolder, FailedWriteKeepsTheOldFileAndStillPushes) {
+  auto p = open();
+  ASSERT_TRUE(p->setPref("soundEnabled", true));
+  const std::string before = fileText();
+  plat::io::setWriteFaultHook([](std::size_t) { return false; });
+  EXPECT_FALSE(p->setPref("soundEnabled", false, "sync"));
+  EXPECT_EQ(fileText(), before);
+  EXPECT_EQ(p->getPref("soundEnabled"), Value(false));  // the run goes on with the new value
+  EXPECT_EQ(pushed_, std::vector<std::string>{"soundEnabled"});
+  plat::io::setWriteFaultHook(nullptr);
+  EXPECT_EQ(open()->getPref("soundEnabled"), Value(true));
+}
+
+// ---------------------------------------------------------------- streak dates
+
+TEST_F(PrefFolder, StreakDates) {
+  auto p = open();
+  EXPECT_TRUE(p->returnStreakTable().empty());
+  EXPECT_EQ(p->returnLastStreakDate(), "");
+  pushed_.clear();
+  int writes = 0;
+  countWrites(&writes);
+  p->addDateToStreak("210301");
+  p->addDateToStreak("210302");
+  p->addDateToStreak("210302");  // equal to the last: not added, but written and pushed
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(pushed_.size(), 3u);
+  EXPECT_EQ(p->getPrefString("streakString"), "210301,210302");
+  EXPECT_EQ(p->returnStreakTable(), (std::vector<std::string>{"210301", "210302"}));
+  EXPECT_EQ(p->returnLastStreakDate(), "210302");
+  p->addDateToStreak("210301");  // only the last one counts
+  EXPECT_EQ(p->returnLastStreakDate(), "210301");
+  EXPECT_EQ(p->returnStreakTable().size(), 3u);
+
+  pushed_.clear();
+  p->resetStreakTable();
+  EXPECT_TRUE(pushed_.empty());
+  EXPECT_EQ(onDisk().at("streakString"), "");
+  EXPECT_TRUE(p->returnStreakTable().empty());
+}
+
+TEST_F(PrefFolder, StreakRefusesWhatIsNotADate) {
+  auto p = open();
+  p->addDateToStreak("210301");
+  for (const char* bad : {"", "21030", "2103011", "21030a", "210302,210303", "210302|isEurope=true"}) {
+    SCOPED_TRACE(bad);
+    plat::log::Capture log;
+    p->addDateToStreak(bad);
+    EXPECT_TRUE(log.contains("PROBLEM addDateToStreak"));
+    EXPECT_EQ(p->getPrefString("streakString"), "210301");
+  }
+  // A damaged list (from another device) yields only its dates.
+  ASSERT_TRUE(p->setPref("streakString", ",210301,,abc,2103021,210305,"));
+  EXPECT_EQ(p->returnStreakTable(), (std::vector<std::string>{"210301", "210305"}));
+  EXPECT_EQ(p->returnLastStreakDate(), "210305");
+}
+
+// ---------------------------------------------------------------- schedules
+
+class PrefSchedules : public PrefFolder {
+ protected:
+  // Draws the schedule many times from the same stored value and collects what was stored.
+  std::set<int> draws(const char* key, const char* stored, int level, void (PrefMgr::*set)(int),
+                      int (PrefMgr::*get)() const) {
+    std::set<int> out;
+    for (int seed = 0; seed < 300; ++seed) {
+      rng_.seed(seed);
+      EXPECT_TRUE(p_->setPref(key, stored));
+      ((*p_).*set)(level);
+      out.insert(((*p_).*get)());
+      EXPECT_EQ(p_->getPrefString(key), std::to_string(((*p_).*get)()));
+    }
+    return out;
+  }
+  static std::set<int> span(int lo, int hi, int step = 1) {
+    std::set<int> s;
+    for (int n = lo; n <= hi; n += step) s.insert(n);
+    return s;
+  }
+  void SetUp() override { p_ = open(); }
+  std::unique_ptr<PrefMgr> p_;
+};
+
+TEST_F(PrefSchedules, EachScheduleStaysInItsRange) {
+  struct Case {
+    const char* what;
+    const char* key;
+    const char* stored;
+    int level;
+    void (PrefMgr::*set)(int);
+    int (PrefMgr::*get)() const;
+    std::set<int> want;  // every value that may come out (300 draws see them all)
+  };
+  const Case cases[] = {
+      {"video from level 20", "nextVideoEarnLevel", "15", 20, &PrefMgr::setNewVideoButtonLevel,
+       &PrefMgr::returnVideoButtonAtEnd, span(27, 35, 2)},
+      {"video from stored 40", "nextVideoEarnLevel", "40", 20, &PrefMgr::setNewVideoButtonLevel,
+       &PrefMgr::returnVideoButtonAtEnd, span(47, 55, 2)},
+      {"shake below 400", "remindAboutShaking", "10", 399, &PrefMgr::setNewShakingReminder,
+       &PrefMgr::returnShakingReminderLevel, span(439, 464)},
+      {"shake from 400", "remindAboutShaking", "10", 400, &PrefMgr::setNewShakingReminder,
+       &PrefMgr::returnShakingReminderLevel, span(490, 510)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(draws(c.key, c.stored, c.level, c.set, c.get), c.want);
+  }
+}
+
+TEST_F(PrefSchedules, HostLevelIsOddAndAvoidsTheRatePrompt) {
+  ASSERT_TRUE(p_->setPref("rateGameAtGameEnd", "45"));
+  std::set<int> want = span(41, 55, 2);
+  want.erase(45);
+  EXPECT_EQ(draws("tobrinAppearAtGameEnd", "11", 30, &PrefMgr::setNewTobrinAppearGameEnd,
+                  &PrefMgr::returnTobrinAppearAtEnd),
+            want);
+}
+
+TEST_F(PrefSchedules, RatePromptAvoidsCoinLevelsAndTheHost) {
+  p_->setCoinsIncreaseLevels({60, 61, 62, 100});
+  ASSERT_TRUE(p_->setPref("tobrinAppearAtGameEnd", "63"));
+  std::set<int> want = span(58, 72);
+  for (int n : {60, 61, 62, 63}) want.erase(n);
+  EXPECT_EQ(
+      draws("rateGameAtGameEnd", "19", 40, &PrefMgr::setNewRateGameAppear, &PrefMgr::returnRateGameAppear),
+      want);
+}
+
+TEST_F(PrefSchedules, ExclusionsCoveringTheWholeRangeDoNotHang) {
+  std::vector<int> all;
+  for (int n = 58; n <= 72; ++n) all.push_back(n);
+  p_->setCoinsIncreaseLevels(all);
+  plat::log::Capture log;
+  ASSERT_TRUE(p_->setPref("rateGameAtGameEnd", "40"));
+  p_->setNewRateGameAppear(40);
+  EXPECT_TRUE(log.contains("PROBLEM rateGameAtGameEnd"));
+  EXPECT_GE(p_->returnRateGameAppear(), 58);
+  EXPECT_LE(p_->returnRateGameAppear(), 72);
+}
+
+TEST_F(PrefSchedules, SchedulesArePushed) {
+  pushed_.clear();
+  p_->setNewShakingReminder(10);
+  p_->setNewTobrinAppearGameEnd(10);
+  p_->setNewRateGameAppear(10);
+  p_->setNewVideoButtonLevel(10);
+  EXPECT_EQ(pushed_, (std::vector<std::string>{"remindAboutShaking", "tobrinAppearAtGameEnd",
+                                               "rateGameAtGameEnd", "nextVideoEarnLevel"}));
+}
+
+TEST_F(PrefSchedules, StoredTextThatIsNoLevelReadsAsTheDefault) {
+  for (const char* junk : {"", "abc", "-5", "4.5", " 7", "7 ", "1e3", "0x10", "99999999999999999999999",
+                           "9007199254740993", "1000001"}) {
+    SCOPED_TRACE(junk);
+    ASSERT_TRUE(p_->setPref("nextVideoEarnLevel", junk));
+    ASSERT_TRUE(p_->setPref("remindAboutShaking", junk));
+    EXPECT_EQ(p_->returnVideoButtonAtEnd(), 15);
+    EXPECT_EQ(p_->returnShakingReminderLevel(), 4);
+    // The draw starts from the default too: 15 + 7..15, odd.
+    p_->setNewVideoButtonLevel(0);
+    EXPECT_GE(p_->returnVideoButtonAtEnd(), 23);
+    EXPECT_LE(p_->returnVideoButtonAtEnd(), 29);
+    EXPECT_EQ(p_->returnVideoButtonAtEnd() % 2, 1);
+  }
+  // Levels passed in from outside are clamped rather than overflowing.
+  p_->setNewShakingReminder(-50);
+  EXPECT_GE(p_->returnShakingReminderLevel(), 44);
+  p_->setNewShakingReminder(2147483647);
+  EXPECT_GT(p_->returnShakingReminderLevel(), 0);
+  EXPECT_LE(p_->returnShakingReminderLevel(), PrefMgr::kMaxScheduleLevel);
+}
+
+// ---------------------------------------------------------------- types and reset
+
+TEST_F(PrefFolder, FirstOfNewType) {
+  auto p = open();
+  EXPECT_TRUE(p->isFirstOfNewType("hy"));
+  EXPECT_EQ(p->getPrefString("firstTypePlay"), "ag,an,hg,hp,--,qx,rh,sy");
+  EXPECT_FALSE(p->isFirstOfNewType("hy"));
+  EXPECT_TRUE(p->isFirstOfNewType("sy"));
+  EXPECT_TRUE(p->isFirstOfNewType("ag"));
+  EXPECT_EQ(onDisk().at("firstTypePlay"), "--,an,hg,hp,--,qx,rh,--");
+  pushed_.clear();
+  int writes = 0;
+  countWrites(&writes);
+  for (const char* code : {"zz", "", "h", "hyx", "g,", "--", "HG", "n,"}) {
+    SCOPED_TRACE(code);
+    EXPECT_FALSE(p->isFirstOfNewType(code));
+  }
+  EXPECT_EQ(writes, 0);
+  // A damaged list does not match across entries.
+  ASSERT_TRUE(p->setPref("firstTypePlay", "agan,hg"));
+  EXPECT_FALSE(p->isFirstOfNewType("ga"));
+  EXPECT_FALSE(p->isFirstOfNewType("an"));
+  EXPECT_TRUE(p->isFirstOfNewType("hg"));
+  EXPECT_TRUE(pushed_.empty());
+}
+
+TEST_F(PrefFolder, SameTypeAsPrevious) {
+  auto p = open();
+  EXPECT_TRUE(p->sameTypeAsPrevious("qx"));
+  EXPECT_FALSE(p->sameTypeAsPrevious("hg"));
+  EXPECT_EQ(onDisk().at("lastPlayedPuzzleType"), "hg");
+  EXPECT_TRUE(p->sameTypeAsPrevious("hg"));
+  EXPECT_TRUE(pushed_.empty());
+}
+
+TEST_F(PrefFolder, ResetToFirstPuzzleVariables) {
+  auto p = open("DE");
+  ASSERT_EQ(p->getPref("isEurope"), Value(true));
+  p->addDateToStreak("210301");
+  p->setNewRateGameAppear(100);
+  p->isFirstOfNewType("qx");
+  p->setPref("hasUserConsent", false, "sync");
+  p->setPref("firstPlayDate", "210301");
+  pushed_.clear();
+  p->resetToFirstPuzzleVariables();
+  EXPECT_TRUE(pushed_.empty());
+  PrefMap want = defaultMap();
+  want["numberTimesOpened"] = "1";
+  EXPECT_EQ(p->prefArray(), want);
+  EXPECT_EQ(onDisk(), want);
+  EXPECT_TRUE(p->returnStreakTable().empty());
+  // The next start runs the country test again.
+  EXPECT_EQ(open("DE")->getPref("isEurope"), Value(true));
+}
+
+// ---------------------------------------------------------------- country
+
+TEST(PrefMgrCountry, EuropeanConsentArea) {
+  const char* members[] = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE",
+                           "GR", "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT",
+                           "RO", "SK", "SI", "ES", "SE", "GB", "IS", "LI", "NO"};
+  for (const char* c : members) EXPECT_TRUE(qp::gdprutil::isEUCountry(std::string(c))) << c;
+  EXPECT_EQ(qp::gdprutil::EUCountryCodeList().size(), std::size(members));
+  for (const char* c : {"US", "de", "CH", "TR", "", "DEU", "D"})
+    EXPECT_FALSE(qp::gdprutil::isEUCountry(std::string(c))) << c;
+  EXPECT_FALSE(qp::gdprutil::isEUCountry(std::nullopt));
+}
+
+TEST_F(PrefFolder, CountryTestRunsAtEveryStart) {
+  struct Case {
+    std::optional<std::string> country;
+    bool europe;
+  };
+  const Case cases[] = {{"DE", true}, {"US", false}, {"de", false}, {std::nullopt, false}, {"NO", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.country.value_or("none"));
+    pushed_.clear();
+    auto p = open(c.country);
+    EXPECT_EQ(p->getPref("isEurope"), Value(c.europe));
+    EXPECT_EQ(onDisk().at("isEurope"), c.europe ? "true" : "false");
+    EXPECT_EQ(p->isEUCountry(), c.europe);
+    EXPECT_TRUE(pushed_.empty());  // set without a mode
+  }
+}
+
+}  // namespace
