@@ -1,0 +1,65 @@
+#pragma once
+// A session as the front ends build it, for tests of the game's managers and screens: a
+// temporary documents folder (the cloud folder inside it), the build's resources, RecordingAudio
+// and the headless measuring backend (fixed metrics when the fonts cannot be opened). The shared
+// stores a manager is built on are made on demand, with start-up's arguments.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/audio/audio.h"
+#include "platform/display/backend.h"
+#include "platform/script/session.h"
+#include "support/harness.h"
+
+namespace qp {
+class ConstantsHolder;
+class PrefMgr;
+class SaveGameMgr;
+}  // namespace qp
+
+namespace qptest {
+
+class AppFixture {
+ public:
+  struct Options {
+    plat::DeviceProfile device;  // an Android device by default
+    std::uint64_t seed = 1;
+    std::string resources;           // empty: the build's assets
+    std::string launchNotification;  // the notification that launched the app, or empty
+  };
+  AppFixture();
+  explicit AppFixture(Options o);
+  ~AppFixture();
+  AppFixture(const AppFixture&) = delete;
+  AppFixture& operator=(const AppFixture&) = delete;
+
+  plat::Session& session() { return *session_; }
+  plat::AppContext& ctx() { return session_->context(); }
+  plat::Platform& plat() { return session_->platform(); }
+  plat::RecordingAudio& audio() { return audio_; }
+  const std::string& documents() const { return docs_.path(); }
+  std::string docFile(const std::string& name) const { return docs_.file(name); }
+  const plat::io::Folders& folders() { return plat().folders; }
+
+  void advance(double ms) { plat().runtime.advance(ms); }
+  void frames(int n) { plat().runtime.stepFrames(n); }
+
+  // Made at the first call and kept: the preferences ("version1A", the device's country, the
+  // platform's generator), the saved games ("version1A") and the constants table.
+  qp::PrefMgr& prefs();
+  qp::SaveGameMgr& saves();
+  qp::ConstantsHolder& constants();
+
+ private:
+  TempDir docs_;
+  plat::LaunchOptions launch_;
+  plat::RecordingAudio audio_;
+  std::unique_ptr<plat::DisplayBackend> backend_;
+  std::unique_ptr<plat::Session> session_;
+  std::unique_ptr<qp::PrefMgr> prefs_;
+  std::unique_ptr<qp::SaveGameMgr> saves_;
+  std::unique_ptr<qp::ConstantsHolder> constants_;
+};
+
+}  // namespace qptest
