@@ -126,7 +126,7 @@ class ContentMgr {
     std::string osVersion;
   };
 
-  // Start-up: `new` of the spec'd module, given "version1" and false. With resetFlag the list
+  // Start-up creates the one manager with "version1" and false. With resetFlag the list
   // copy, the level record and the counter are deleted first. Then reads the list bounds and
   // restores or rebuilds the level record at once (performInitialLogic), setting
   // Constants.newPuzzlesThisSession when an update added puzzles. Constants and rng must outlive
@@ -150,7 +150,7 @@ class ContentMgr {
   int allTimePuzzlesPlayed() const { return allTimePuzzlesPlayed_; }
   // The bounds now in force.
   const FirstLastArray& firstlastarray() const { return firstlastarray_; }
-  // The level record of "main" (the spec'd field `main`).
+  // The level record of "main", the one puzzle type.
   const LevelRecord& levelRecord() const { return main_; }
   // First and last level numbers of the list in force; nothing while the list is empty.
   std::optional<std::pair<int, int>> levelBounds() const;
@@ -189,7 +189,7 @@ class ContentMgr {
   // Inner steps.
   bool checkAndRestoreContentData();
   void deleteContentDataThenInit();
-  void initFirstTime();
+  bool initFirstTime();  // false when the record could not be written
   FirstLastArray readAllPuzzleFirstLast();
   bool overWriteAllPuzzleFileInDocDirectory();
   void buildFileLists();
