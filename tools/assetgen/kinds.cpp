@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "clue.h"
 #include "draw.h"
 
 namespace qpgen {
@@ -16,8 +17,8 @@ Colour stageColour() {
 namespace {
 
 const std::set<std::string>& kinds() {
-  static const std::set<std::string> k = {"button3", "tile",       "toggle", "bar",  "panel", "badge",
-                                          "icon",    "background", "figure", "logo", "glow",  "mask"};
+  static const std::set<std::string> k = {"button3",    "tile",   "toggle", "bar",  "panel", "badge", "icon",
+                                          "background", "figure", "logo",   "glow", "mask",  "clue"};
   return k;
 }
 
@@ -696,6 +697,7 @@ bool render(const Job& job, Fonts& fonts, Canvas& out, std::string& err) {
   if (k == "mask") return renderMask(job, fonts, out, err);
   if (k == "figure") return renderFigure(job, fonts, out, err);
   if (k == "logo") return renderLogo(job, fonts, out, err);
+  if (k == "clue") return renderClue(job, fonts, out, err);
   err = "unknown kind " + k;
   return false;
 }

@@ -1,0 +1,362 @@
+// Lint of the shipped puzzle set: the list, every puzzle file (read both with our own strict reading of
+// the flat form and with the game's reader), the rules the board and the tutorials rely on, the mix of
+// types, and the clue pictures the build draws. Runs over the resource folder as built, and checks that
+// it matches the committed sources.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/io/xml_util.h"
+#include "play/xml_parse.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kBuilt = fs::path(QP_BINARY_DIR) / "assets";
+const fs::path kSource = fs::path(QP_SOURCE_DIR) / "assets";
+
+const std::set<std::string> kTypes = {"ag", "an", "hg", "hp", "hy", "qx", "rh", "sy"};
+const std::vector<std::string> kFields = {"PuzzleType",    "Answers",        "AlphaLetters",     "TobrinHint",
+                                          "ImageFileName", "ImageCopyright", "ImageCopyrightURL"};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char ch : s) {
+    if (ch == sep) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += ch;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+std::string join(const std::vector<std::string>& v, const std::string& sep) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) out += (i ? sep : "") + v[i];
+  return out;
+}
+
+std::string levelString(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%05d", n);
+  return buf;
+}
+
+bool upperWord(const std::string& w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+}
+
+std::string upper(std::string s) {
+  for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+// One puzzle as read by our own strict reading of the flat form.
+struct Puzzle {
+  std::string level, file, text;
+  std::map<std::string, std::string> v;  // field -> value (entities decoded once)
+  std::vector<std::string> answers, letters;
+  std::string problem;  // why the file is not of the flat form; empty when it is
+};
+
+Puzzle readPuzzle(const fs::path& dir, const std::string& level) {
+  Puzzle p;
+  p.level = level;
+  p.file = "ruvud_" + level + ".xml";
+  p.text = readFile(dir / p.file);
+  if (p.text.empty()) {
+    p.problem = "missing or empty";
+    return p;
+  }
+  if (p.text.compare(0, 3, "\xEF\xBB\xBF") == 0) p.problem = "starts with a byte-order mark";
+  auto root = plat::xml::parse(p.text);
+  if (!root) {
+    p.problem = "is not well-formed XML";
+    return p;
+  }
+  if (root->text.find_first_not_of(" \t\r\n") != std::string::npos) p.problem = "has text inside the root";
+  for (const auto& child : root->children) {
+    if (!child.children.empty() || child.text.find_first_not_of(" \t\r\n") != std::string::npos)
+      p.problem = "child " + child.name + " has content";
+    const std::string* value = child.attribute("v");
+    if (!value) {
+      p.problem = "child " + child.name + " has no v";
+      continue;
+    }
+    if (p.v.count(child.name)) p.problem = "child " + child.name + " is given twice";
+    p.v[child.name] = *value;
+  }
+  // Every child written self-closing: the reader may stop at the first closing tag, the root's own.
+  std::smatch m;
+  std::string closing = p.text;
+  if (std::regex_search(closing, m, std::regex("</([A-Za-z][A-Za-z0-9]*)>")) && m[1] != root->name)
+    p.problem = "a child is written with a closing tag";
+  p.answers = split(p.v["Answers"], ',');
+  p.letters = split(p.v["AlphaLetters"], ',');
+  return p;
+}
+
+class PuzzleSetLint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    IMG_Init(IMG_INIT_JPG);
+    list_ = nlohmann::json::parse(readFile(kBuilt / "puzzles/allpuzzles.txt"), nullptr, false);
+    if (!list_.is_object() || !list_.contains("main_first") || !list_["main_first"].is_string() ||
+        !list_.contains("main_last") || !list_["main_last"].is_string())
+      return;
+    first_ = std::atoi(list_["main_first"].get<std::string>().c_str());
+    last_ = std::atoi(list_["main_last"].get<std::string>().c_str());
+    for (int n = first_; n >= 1 && n <= last_ && n < 100000; ++n)
+      set_.push_back(readPuzzle(kBuilt / "puzzles", levelString(n)));
+  }
+  static void TearDownTestSuite() {
+    set_.clear();
+    IMG_Quit();
+  }
+
+  static nlohmann::json list_;
+  static int first_, last_;
+  static std::vector<Puzzle> set_;
+};
+
+nlohmann::json PuzzleSetLint::list_;
+int PuzzleSetLint::first_ = 0;
+int PuzzleSetLint::last_ = 0;
+std::vector<Puzzle> PuzzleSetLint::set_;
+
+TEST_F(PuzzleSetLint, TheListNamesEveryShippedFileAndNoOther) {
+  ASSERT_TRUE(list_.is_object()) << "puzzles/allpuzzles.txt is not a JSON object";
+  ASSERT_EQ(list_.value("main_first", ""), "00001");
+  std::string last = list_.value("main_last", "");
+  ASSERT_TRUE(std::regex_match(last, std::regex("[0-9]{5}"))) << last;
+  EXPECT_GE(last_, 120);
+
+  std::set<std::string> onDisk;
+  for (const auto& e : fs::directory_iterator(kBuilt / "puzzles"))
+    if (e.path().extension() == ".xml") onDisk.insert(e.path().filename().string());
+  std::set<std::string> listed;
+  for (const auto& p : set_) listed.insert(p.file);
+  EXPECT_EQ(onDisk, listed) << "a puzzle file outside the list, or a level without its file";
+}
+
+TEST_F(PuzzleSetLint, EveryFileHasTheFlatFormWithEveryField) {
+  for (const auto& p : set_) {
+    SCOPED_TRACE(p.file);
+    EXPECT_EQ(p.problem, "");
+    size_t start = p.text.find_first_not_of(" \t\r\n");
+    EXPECT_EQ(p.text[start], '<');
+    for (const auto& f : kFields) EXPECT_TRUE(p.v.count(f) && !p.v.at(f).empty()) << f << " missing";
+  }
+}
+
+TEST_F(PuzzleSetLint, AnswersAndTilesFollowTheRules) {
+  for (const auto& p : set_) {
+    SCOPED_TRACE(p.file + " " + p.v.at("Answers"));
+    const std::string& type = p.v.at("PuzzleType");
+    EXPECT_TRUE(kTypes.count(type)) << type;
+    ASSERT_EQ(p.answers.size(), 2u);
+    for (const auto& a : p.answers) {
+      EXPECT_TRUE(upperWord(a)) << a;
+      EXPECT_LE(a.size(), 16u);
+    }
+    if (type == "hg")
+      EXPECT_EQ(p.answers[0], p.answers[1]) << "a homograph is the same word twice";
+    else if (type != "hy")  // a hyphenated word may repeat itself (YO-YO)
+      EXPECT_NE(p.answers[0], p.answers[1]);
+    if (type == "ag") {
+      std::string a = p.answers[0], b = p.answers[1];
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      EXPECT_EQ(a, b) << "an anagram pair uses the same letters";
+    }
+    // The tiles are exactly the answers' letters, in alphabetical order.
+    std::string all = p.answers[0] + p.answers[1];
+    std::sort(all.begin(), all.end());
+    std::vector<std::string> expected;
+    for (char ch : all) expected.push_back(std::string(1, ch));
+    EXPECT_EQ(p.v.at("AlphaLetters"), join(expected, ","));
+    EXPECT_GE(p.letters.size(), 1u);
+    EXPECT_LE(p.letters.size(), 22u);
+  }
+}
+
+TEST_F(PuzzleSetLint, PictureCreditAndHintArePresentAndOurOwn) {
+  for (const auto& p : set_) {
+    SCOPED_TRACE(p.file);
+    EXPECT_EQ(p.v.at("ImageFileName"), "ruvud_" + p.level + ".jpg");
+    EXPECT_EQ(p.v.at("ImageCopyright"), "Quillop Plus art");
+    EXPECT_EQ(p.v.at("ImageCopyrightURL").rfind("https://example.org/", 0), 0u)
+        << p.v.at("ImageCopyrightURL");
+    const std::string& hint = p.v.at("TobrinHint");
+    EXPECT_GE(hint.size(), 20u);
+    EXPECT_LE(hint.size(), 140u) << "a hint fits the host's panel";
+    // The hint helps without saying an answer outright.
+    std::string words = " " + upper(hint) + " ";
+    for (auto& ch : words)
+      if (!std::isalpha(static_cast<unsigned char>(ch))) ch = ' ';
+    for (const auto& a : p.answers)
+      if (a.size() > 2) EXPECT_EQ(words.find(" " + a + " "), std::string::npos) << "hint says " << a;
+  }
+}
+
+TEST_F(PuzzleSetLint, TheGameReaderReadsEveryPuzzleAsPlayable) {
+  for (const auto& p : set_) {
+    SCOPED_TRACE(p.file);
+    qp::PuzzleRecord r = qp::parseQuilXML(p.text);
+    EXPECT_FALSE(r.IsParseError) << r.ParseErrorString;
+    qp::Playability ok = qp::isPlayablePuzzle(r);
+    EXPECT_TRUE(ok.playable) << ok.reason;
+    EXPECT_EQ(r.PuzzleType, p.v.at("PuzzleType"));
+    EXPECT_EQ(r.AnswerArray, p.answers);
+    EXPECT_EQ(r.LetterArray, p.letters);
+    EXPECT_EQ(r.TobrinHint, p.v.at("TobrinHint"));
+    EXPECT_EQ(r.ImageFileName, p.v.at("ImageFileName"));
+  }
+}
+
+TEST_F(PuzzleSetLint, EveryTypeIsWellUsedAndMixedThroughTheLevels) {
+  ASSERT_GE(set_.size(), 120u);
+  std::map<std::string, std::vector<size_t>> at;
+  for (size_t i = 0; i < set_.size(); ++i) at[set_[i].v.at("PuzzleType")].push_back(i);
+  EXPECT_EQ(at.size(), kTypes.size());
+  size_t half = set_.size() / 2;
+  for (const auto& [type, idx] : at) {
+    SCOPED_TRACE(type);
+    EXPECT_GE(idx.size(), 10u);
+    // Met early (within the first 12 levels), and in both halves of the set.
+    EXPECT_LT(idx.front(), 12u);
+    EXPECT_GE(idx.back(), half);
+    for (size_t i = 1; i < idx.size(); ++i)
+      EXPECT_LE(idx[i] - idx[i - 1], 14u) << "a long gap at level " << idx[i] + 1;
+  }
+  for (size_t i = 2; i < set_.size(); ++i)
+    EXPECT_FALSE(set_[i].v.at("PuzzleType") == set_[i - 1].v.at("PuzzleType") &&
+                 set_[i].v.at("PuzzleType") == set_[i - 2].v.at("PuzzleType"))
+        << "three of a type in a row at level " << set_[i].level;
+}
+
+TEST_F(PuzzleSetLint, DifficultyRisesGentlyAndNoPuzzleRepeats) {
+  ASSERT_GE(set_.size(), 40u);
+  auto meanTiles = [&](size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += set_[i].letters.size();
+    return sum / (to - from);
+  };
+  size_t n = set_.size(), third = n / 3;
+  double early = meanTiles(0, third), middle = meanTiles(third, 2 * third), late = meanTiles(2 * third, n);
+  EXPECT_LT(early, middle);
+  EXPECT_LT(middle, late);
+  for (size_t i = 0; i < 20; ++i)
+    EXPECT_LE(set_[i].letters.size(), 12u) << set_[i].level << " is long for a start";
+  std::set<std::string> seen;
+  for (const auto& p : set_)
+    EXPECT_TRUE(seen.insert(p.v.at("Answers")).second) << p.v.at("Answers") << " twice";
+}
+
+// The two tutorials play fixed tiles: their puzzles must lay the letters out exactly so, and no other
+// puzzle may start them again.
+TEST_F(PuzzleSetLint, TheTutorialPuzzlesSitWhereTheTutorialsExpectThem) {
+  ASSERT_GE(set_.size(), 4u);
+  const Puzzle& heat = set_[0];
+  EXPECT_EQ(heat.v.at("Answers"), "HEAT,WAVE");
+  EXPECT_EQ(heat.v.at("PuzzleType"), "qx");
+  EXPECT_EQ(heat.v.at("AlphaLetters"), "A,A,E,E,H,T,V,W");
+  auto spell = [](const Puzzle& p, std::vector<int> tiles) {
+    std::string w;
+    for (int t : tiles) w += p.letters.at(t - 1);
+    return w;
+  };
+  EXPECT_EQ(spell(heat, {5, 3, 1, 6}), "HEAT");
+  EXPECT_EQ(spell(heat, {8, 2, 7, 4}), "WAVE");
+
+  int arctic = -1;
+  for (size_t i = 0; i < set_.size(); ++i) {
+    const std::string& a = set_[i].v.at("Answers");
+    if (a == "ARCTIC,OCEAN") {
+      EXPECT_EQ(arctic, -1) << "a second ARCTIC / OCEAN puzzle";
+      arctic = static_cast<int>(i);
+    }
+    if (i > 0) EXPECT_NE(a, "HEAT,WAVE") << set_[i].level;
+  }
+  ASSERT_GE(arctic, 2) << "ARCTIC / OCEAN comes early, after the first puzzles";
+  EXPECT_LE(arctic, 3);
+  const Puzzle& ao = set_[arctic];
+  EXPECT_EQ(ao.v.at("AlphaLetters"), "A,A,C,C,C,E,I,N,O,R,T");
+  EXPECT_EQ(spell(ao, {2, 10, 3, 11, 7, 4}), "ARCTIC");
+}
+
+TEST_F(PuzzleSetLint, EveryCluePictureIsDrawnAt520AndShowsAPicture) {
+  auto rows = nlohmann::json::parse(readFile(kSource / "manifest.d/puzzles.json"), nullptr, false);
+  ASSERT_TRUE(rows.is_array());
+  std::set<std::string> drawn;
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.value("kind", ""), "clue");
+    EXPECT_EQ(r.value("width", 0), 520);
+    EXPECT_EQ(r.value("height", 0), 520);
+    drawn.insert(r.value("path", ""));
+  }
+  std::set<std::string> wanted;
+  for (const auto& p : set_) wanted.insert("gfx/images/" + p.v.at("ImageFileName"));
+  EXPECT_EQ(drawn, wanted) << "one clue row per puzzle, and none other";
+
+  for (const auto& p : set_) {
+    SCOPED_TRACE(p.v.at("ImageFileName"));
+    fs::path img = kBuilt / "gfx/images" / p.v.at("ImageFileName");
+    SDL_Surface* s = IMG_Load(img.c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    EXPECT_EQ(s->w, 520);
+    EXPECT_EQ(s->h, 520);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    ASSERT_NE(rgba, nullptr);
+    // A picture, not a plain field: many distinct colours, and both light and dark detail.
+    std::set<uint32_t> colours;
+    int lo = 255, hi = 0;
+    for (int y = 0; y < rgba->h; y += 4)
+      for (int x = 0; x < rgba->w; x += 4) {
+        const uint8_t* px = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        colours.insert((px[0] >> 3) << 10 | (px[1] >> 3) << 5 | (px[2] >> 3));
+        int l = (px[0] * 3 + px[1] * 6 + px[2]) / 10;
+        lo = std::min(lo, l);
+        hi = std::max(hi, l);
+      }
+    SDL_FreeSurface(rgba);
+    EXPECT_GE(colours.size(), 60u);
+    EXPECT_GE(hi - lo, 120);
+  }
+}
+
+TEST_F(PuzzleSetLint, TheBuiltSetIsTheCommittedSet) {
+  for (const auto& e : fs::directory_iterator(kSource / "puzzles")) {
+    SCOPED_TRACE(e.path().filename().string());
+    EXPECT_EQ(readFile(e.path()), readFile(kBuilt / "puzzles" / e.path().filename()))
+        << "stale copy in the build";
+  }
+}
+
+}  // namespace
