@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app_options.h"
-#include "demo/demo_scene.h"
+#include "frame/startup.h"
 #include "platform/headless/runner.h"
 #include "platform/sdl/window_frontend.h"
 
@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
     return plat::kExitFailure;
   }
   const plat::LaunchOptions launch = qp::toLaunch(o);
-  // Until the game's own start-up exists, the program opens on the demo scene.
-  const plat::StartHook start = [](plat::AppContext& ctx) { return qp::demo::start(ctx); };
+  const plat::StartHook start = [](plat::AppContext& ctx) { return qp::launchGame(ctx); };
   return o.headless ? plat::headless::run(launch, start) : plat::sdl::runWindow(launch, start);
 }

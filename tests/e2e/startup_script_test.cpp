@@ -1,0 +1,228 @@
+// The built program launched headless with a script, as a player would see it: the splash, the
+// logo animation, the landing scene, the game scene and back, with a picture and a tree dump of
+// each.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/io/files.h"
+#include "platform/io/json_util.h"
+#include "support/harness.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string scriptPath(const std::string& name) {
+  return std::string(QP_SOURCE_DIR) + "/tests/e2e/scripts/" + name;
+}
+
+// Runs the program in dir under SDL's dummy drivers; the exit code, or -1. stderr goes to a file.
+int runGame(const std::string& dir, const Args& args) {
+  const std::string errPath = dir + "/stderr.txt";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (fd < 0 || null < 0) ::_exit(121);
+    ::dup2(fd, 2);
+    ::dup2(null, 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string bin = QP_GAME_BINARY;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv{bin.data()};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(bin.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int status = 0;
+  for (;;) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program did not end within 60 s";
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every object of a dump by name (the first of each name, depth first).
+void collect(const plat::json::Json& node, std::map<std::string, plat::json::Json>& out) {
+  if (!node.is_object()) return;
+  const std::string name = plat::json::getString(node, "name").value_or("");
+  if (!name.empty() && !out.count(name)) out[name] = node;
+  const auto it = node.find("children");
+  if (it == node.end() || !it->is_array()) return;
+  for (const auto& c : *it) collect(c, out);
+}
+
+std::map<std::string, plat::json::Json> objects(const std::string& dumpFile) {
+  std::map<std::string, plat::json::Json> out;
+  auto text = plat::io::readText(dumpFile);
+  if (!text) return out;
+  auto j = plat::json::parse(*text);
+  if (j) collect(*j, out);
+  return out;
+}
+
+// A loaded PNG, freed when it goes.
+class Picture {
+ public:
+  explicit Picture(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (raw) s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+  }
+  ~Picture() { SDL_FreeSurface(s_); }
+  Picture(const Picture&) = delete;
+  Picture& operator=(const Picture&) = delete;
+  bool ok() const { return s_ != nullptr; }
+  int w() const { return s_ ? s_->w : 0; }
+  int h() const { return s_ ? s_->h : 0; }
+  SDL_Color at(int x, int y) const {
+    const auto* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+  // Pixels of a row band that pass the test.
+  int count(int y0, int y1, const std::function<bool(SDL_Color)>& test) const {
+    int n = 0;
+    for (int y = y0; y < y1 && y < h(); ++y)
+      for (int x = 0; x < w(); ++x) n += test(at(x, y));
+    return n;
+  }
+
+ private:
+  SDL_Surface* s_ = nullptr;
+};
+
+bool yellow(SDL_Color c) {
+  return c.r > 210 && c.g > 160 && c.b < 100;
+}
+bool green(SDL_Color c) {
+  return c.g > c.r + 40 && c.g > c.b + 40;
+}
+
+class StartupScript : public ::testing::Test {
+ protected:
+  StartupScript() {
+    // The build's resources, plus a puzzle list while the build ships none: without one the
+    // content manager opens an alert that takes every tap.
+    resources_ = qptest::resourcesDir();
+    if (!plat::io::exists(resources_ + "/puzzles/allpuzzles.txt")) {
+      std::error_code ec;
+      std::filesystem::create_directory(dir_.file("res"), ec);
+      for (const auto& e : std::filesystem::directory_iterator(resources_, ec))
+        std::filesystem::create_symlink(e.path(), dir_.file("res/" + e.path().filename().string()), ec);
+      plat::io::makeDirs(dir_.file("res/puzzles"));
+      plat::io::writeAtomic(dir_.file("res/puzzles/allpuzzles.txt"),
+                            R"({"main_first":"00001","main_last":"00005"})");
+      resources_ = dir_.file("res");
+    }
+  }
+  int run(Args more) {
+    Args a{"--documents", dir_.file("docs"), "--resources", resources_, "--headless", "--seed", "7"};
+    a.insert(a.end(), more.begin(), more.end());
+    return runGame(dir_.path(), a);
+  }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  std::string err() const { return plat::io::readText(dir_.file("stderr.txt")).value_or(""); }
+
+  qptest::TempDir dir_;
+  std::string resources_;
+};
+
+TEST_F(StartupScript, SplashOpeningLandingGameAndBack) {
+  ASSERT_EQ(run({"--script", scriptPath("startup.txt")}), 0) << err();
+
+  // Splash: the start-up image over an empty scene view.
+  auto splash = objects(file("splash.json"));
+  ASSERT_TRUE(splash.count("splash")) << "splash";
+  EXPECT_EQ(plat::json::getString(splash["splash"], "image").value_or(""), "Default-Portrait_2X.png");
+  EXPECT_FALSE(splash.count("opening_glow"));
+
+  // Opening: logo frame 3 over the glow, frames 1 gone and 2 faded out, frame 4 not yet there.
+  auto opening = objects(file("opening.json"));
+  EXPECT_FALSE(opening.count("splash"));
+  ASSERT_TRUE(opening.count("opening_frame_3"));
+  EXPECT_EQ(plat::json::getNumber(opening["opening_frame_3"], "alpha").value_or(-1), 1);
+  EXPECT_EQ(plat::json::getNumber(opening["opening_glow"], "alpha").value_or(-1), 1);
+  EXPECT_EQ(plat::json::getNumber(opening["opening_frame_2"], "alpha").value_or(-1), 0);
+  EXPECT_FALSE(opening.count("opening_frame_1"));
+  EXPECT_FALSE(opening.count("opening_frame_4"));
+
+  auto landing = objects(file("landing.json"));
+  EXPECT_TRUE(landing.count("playbtn"));
+  EXPECT_FALSE(landing.count("opening_glow")) << "the opening scene was cleaned";
+  auto game = objects(file("game.json"));
+  EXPECT_TRUE(game.count("game_background"));
+  EXPECT_TRUE(game.count("backbtn"));
+  EXPECT_FALSE(game.count("playbtn"));
+  EXPECT_FALSE(game.count("transition_background"));
+  auto back = objects(file("back.json"));
+  EXPECT_TRUE(back.count("playbtn"));
+  EXPECT_FALSE(back.count("game_background"));
+
+  // The pictures, at the window's 576 x 768 (0.75 pixels per content unit).
+  Picture s(file("splash.png")), o(file("opening.png")), l(file("landing.png")), g(file("game.png"));
+  ASSERT_TRUE(s.ok() && o.ok() && l.ok() && g.ok());
+  EXPECT_EQ(s.w(), 576);
+  EXPECT_EQ(s.h(), 768);
+  // The title's yellow letters under the logo on the splash; none there in the opening scene.
+  EXPECT_GT(s.count(430, 510, yellow), 2000);
+  EXPECT_LT(o.count(430, 510, yellow), 50);
+  // The opening's ring glows gold around the logo.
+  EXPECT_GT(o.count(60, 420, yellow), 2000);
+  // The green Play button, centred at content (384, 724).
+  EXPECT_TRUE(green(l.at(288, 543)));
+  EXPECT_FALSE(green(g.at(288, 543)));
+  // The game's back button in the top-left corner.
+  const SDL_Color b = g.at(40, 18);
+  EXPECT_GT(b.r, 150);
+  EXPECT_GT(b.g, 110);
+}
+
+TEST_F(StartupScript, ANotchedScreenShowsTheLandingInTheVisibleWidth) {
+  ASSERT_EQ(run({"--notch", "--script", scriptPath("startup.txt")}), 0) << err();
+  auto landing = objects(file("landing.json"));
+  ASSERT_TRUE(landing.count("landing_background"));
+  EXPECT_EQ(plat::json::getString(landing["landing_background"], "image").value_or(""),
+            "gfx/iphonex/landing_bkgX.jpg");
+  Picture l(file("landing.png"));
+  ASSERT_TRUE(l.ok());
+  EXPECT_EQ(l.w(), 354);
+  EXPECT_TRUE(green(l.at(177, 543))) << "the Play button is centred in the tall window";
+}
+
+TEST_F(StartupScript, TheKindleSplashIsItsNarrowImage) {
+  ASSERT_EQ(run({"--platform", "kindle", "--script", scriptPath("startup.txt")}), 0) << err();
+  auto splash = objects(file("splash.json"));
+  ASSERT_TRUE(splash.count("splash"));
+  EXPECT_EQ(plat::json::getString(splash["splash"], "image").value_or(""), "Default-Portrait.png");
+  EXPECT_EQ(plat::json::getNumber(splash["splash"]["bounds"], "xMax").value_or(0) -
+                plat::json::getNumber(splash["splash"]["bounds"], "xMin").value_or(0),
+            600);
+  // Kindle has no analytics: nothing is logged.
+  EXPECT_FALSE(plat::io::exists(file("docs/analytics.log")));
+}
+
+}  // namespace
