@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
@@ -184,10 +186,11 @@ TEST_F(PuzzleSetLint, AnswersAndTilesFollowTheRules) {
       EXPECT_TRUE(upperWord(a)) << a;
       EXPECT_LE(a.size(), 16u);
     }
-    if (type == "hg")
+    if (type == "hg") {
       EXPECT_EQ(p.answers[0], p.answers[1]) << "a homograph is the same word twice";
-    else if (type != "hy")  // a hyphenated word may repeat itself (YO-YO)
+    } else if (type != "hy") {  // a hyphenated word may repeat itself (YO-YO)
       EXPECT_NE(p.answers[0], p.answers[1]);
+    }
     if (type == "ag") {
       std::string a = p.answers[0], b = p.answers[1];
       std::sort(a.begin(), a.end());
@@ -220,7 +223,9 @@ TEST_F(PuzzleSetLint, PictureCreditAndHintArePresentAndOurOwn) {
     for (auto& ch : words)
       if (!std::isalpha(static_cast<unsigned char>(ch))) ch = ' ';
     for (const auto& a : p.answers)
-      if (a.size() > 2) EXPECT_EQ(words.find(" " + a + " "), std::string::npos) << "hint says " << a;
+      if (a.size() > 2) {
+        EXPECT_EQ(words.find(" " + a + " "), std::string::npos) << "hint says " << a;
+      }
   }
 }
 
@@ -301,7 +306,9 @@ TEST_F(PuzzleSetLint, TheTutorialPuzzlesSitWhereTheTutorialsExpectThem) {
       EXPECT_EQ(arctic, -1) << "a second ARCTIC / OCEAN puzzle";
       arctic = static_cast<int>(i);
     }
-    if (i > 0) EXPECT_NE(a, "HEAT,WAVE") << set_[i].level;
+    if (i > 0) {
+      EXPECT_NE(a, "HEAT,WAVE") << set_[i].level;
+    }
   }
   ASSERT_GE(arctic, 2) << "ARCTIC / OCEAN comes early, after the first puzzles";
   EXPECT_LE(arctic, 3);
@@ -356,6 +363,42 @@ TEST_F(PuzzleSetLint, TheBuiltSetIsTheCommittedSet) {
     SCOPED_TRACE(e.path().filename().string());
     EXPECT_EQ(readFile(e.path()), readFile(kBuilt / "puzzles" / e.path().filename()))
         << "stale copy in the build";
+  }
+}
+
+// A clue row the generator cannot draw fails the build instead of shipping a blank picture.
+TEST(PuzzleSetLintGenerator, TheClueKindRefusesWhatItCannotDraw) {
+  const fs::path tool = fs::path(QP_BINARY_DIR) / "tools/assetgen";
+  ASSERT_TRUE(fs::exists(tool));
+  struct Case {
+    const char* name;
+    const char* row;
+    bool ok;
+  } cases[] = {
+      {"good", R"({"type": "prop", "name": "fish", "x": 260, "y": 260, "size": 200})", true},
+      {"unknown prop", R"({"type": "prop", "name": "unicorn"})", false},
+      {"unknown item type", R"({"type": "hexagram"})", false},
+      {"glyph the font lacks", R"({"type": "glyph", "text": "\ud83e\udd89"})", false},
+      {"poly without points", R"({"type": "poly"})", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = (fs::temp_directory_path() / "qp_clue_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    fs::create_directories(fs::path(dir) / "m");
+    std::ofstream(fs::path(dir) / "m/clue.json")
+        << R"([{"path": "c.jpg", "width": 520, "height": 520, "kind": "clue", "items": [)" << c.row << "]}]";
+    std::string cmd =
+        "'" + tool.string() + "' --manifests '" + dir + "/m' --out '" + dir + "/out' >/dev/null 2>&1";
+    int rc = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(rc) && WEXITSTATUS(rc) == 0, c.ok);
+    if (c.ok) {
+      SDL_Surface* img = IMG_Load((dir + "/out/c.jpg").c_str());
+      ASSERT_NE(img, nullptr);
+      EXPECT_EQ(img->w, 520);
+      SDL_FreeSurface(img);
+    }
+    fs::remove_all(dir);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -1887,6 +1888,35 @@ bool inkBox(SDL_Surface* s, Ink& box) {
   return box.x1 >= box.x0;
 }
 
+// The first code point of the UTF-8 text that the font has no glyph for, or 0 when it has them all
+// (a missing glyph would be drawn as the font's empty box).
+uint32_t missingGlyph(TTF_Font* f, const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+    uint32_t cp = n == 1 ? b : (b & (0x3f >> (n - 1)));
+    for (int j = 1; j < n && i + j < text.size(); ++j) cp = (cp << 6) | (text[i + j] & 0x3f);
+    i += n;
+    if (cp > ' ' && !TTF_GlyphIsProvided32(f, cp)) return cp;
+  }
+  return 0;
+}
+
+bool checkGlyphs(Fonts& fonts, const std::string& font, const std::string& text, std::string& err) {
+  TTF_Font* f = fonts.get(font, 24);
+  if (!f) {
+    err = "cannot open the font " + font;
+    return false;
+  }
+  if (uint32_t cp = missingGlyph(f, text)) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    err = font + " has no glyph for " + buf;
+    return false;
+  }
+  return true;
+}
+
 SDL_Surface* renderGlyphs(Fonts& fonts, const std::string& font, int px, int outline,
                           const std::string& text) {
   TTF_Font* f = fonts.get(font, px, outline);
@@ -1921,6 +1951,7 @@ bool drawGlyphItem(Canvas& c, Fonts& fonts, const Json& it, float k, std::string
     return false;
   }
   std::string font = stringField(it, "font", "DejaVuSans.ttf");
+  if (!checkGlyphs(fonts, font, text, err)) return false;
   int px = std::max(6, static_cast<int>(std::lround(num(it, "size", 120) * k)));
   float x = num(it, "x", 260) * k, y = num(it, "y", 260) * k, opacity = num(it, "opacity", 1);
   Colour col = colourField(it, "colour", pal::white);
@@ -1969,6 +2000,7 @@ bool drawTextItem(Canvas& c, Fonts& fonts, const Json& it, float k, std::string&
   }
   TextStyle st;
   st.font = stringField(it, "font", "DejaVuSans-Bold.ttf");
+  if (!checkGlyphs(fonts, st.font, text, err)) return false;
   st.size = std::max(6, static_cast<int>(std::lround(num(it, "size", 40) * k)));
   st.colour = colourField(it, "colour", kInk);
   st.maxWidth = num(it, "max_width", 480) * k;
