@@ -119,8 +119,8 @@ class AssetsEnv : public ::testing::Test {
 using AssetsManifest = AssetsEnv;
 
 TEST_F(AssetsManifest, EveryManifestIsAListOfCompleteRows) {
-  const std::set<std::string> kinds = {"button3", "tile",       "toggle", "bar",  "panel", "badge",
-                                       "icon",    "background", "figure", "logo", "glow",  "mask"};
+  const std::set<std::string> kinds = {"button3",    "tile",   "toggle", "bar",  "panel", "badge", "icon",
+                                       "background", "figure", "logo",   "glow", "mask",  "clue"};
   int rows = 0;
   for (const auto& e : fs::directory_iterator(kSource / "assets/manifest.d")) {
     if (e.path().extension() != ".json") continue;
