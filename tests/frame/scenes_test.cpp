@@ -47,12 +47,12 @@ class Resources {
   std::string path_;
 };
 
-class Scenes : public ::testing::Test {
+class FirstScenes : public ::testing::Test {
  protected:
-  Scenes() : fx(qptest::AppFixture::Options{.resources = res.path()}) {
+  FirstScenes() : fx(qptest::AppFixture::Options{.resources = res.path()}) {
     game = std::make_unique<qp::Startup>(fx.ctx());
   }
-  ~Scenes() override { game.reset(); }
+  ~FirstScenes() override { game.reset(); }
 
   qp::App& a() { return game->app(); }
   plat::SceneManager& scenes() { return fx.plat().scenes; }
@@ -97,7 +97,7 @@ class Scenes : public ::testing::Test {
 
 // ---- the opening scene
 
-TEST_F(Scenes, OpeningFramesFollowTheEndOfTheCrossfadeAtTheirTimes) {
+TEST_F(FirstScenes, OpeningFramesFollowTheEndOfTheCrossfadeAtTheirTimes) {
   ASSERT_TRUE(runUntil([&] { return scenes().currentName() == "openingscreen"; }));
   EXPECT_EQ(a().Constants->gameStage, "opening");
   ASSERT_NE(find("opening_frame_1"), nullptr);
@@ -125,7 +125,7 @@ TEST_F(Scenes, OpeningFramesFollowTheEndOfTheCrossfadeAtTheirTimes) {
   EXPECT_TRUE(scenes().isChanging()) << "the change to the landing scene is a cross-fade";
 }
 
-TEST_F(Scenes, EachLogoFrameFadesInAsTheOneBeforeFadesOut) {
+TEST_F(FirstScenes, EachLogoFrameFadesInAsTheOneBeforeFadesOut) {
   ASSERT_TRUE(settledIn("openingscreen"));
   auto img = [&](int k) { return static_cast<plat::Image*>(find("opening_frame_" + std::to_string(k))); };
   ASSERT_TRUE(runUntil([&] { return img(2) != nullptr; }));
@@ -143,7 +143,7 @@ TEST_F(Scenes, EachLogoFrameFadesInAsTheOneBeforeFadesOut) {
 
 // The window front end runs frames at wall-clock times: a stall during the crossfade makes it end
 // late, and the logo animation counts from that end with its spacing kept.
-TEST_F(Scenes, ASlowCrossfadeDelaysEveryLogoFrame) {
+TEST_F(FirstScenes, ASlowCrossfadeDelaysEveryLogoFrame) {
   int n = 0;
   auto frameAt = [&](double base, int i) { return (base * 60 + i * 1000.0) / 60; };
   while (rt().now() < 1400) rt().runFrameAt(frameAt(0, ++n));
@@ -166,7 +166,7 @@ TEST_F(Scenes, ASlowCrossfadeDelaysEveryLogoFrame) {
 }
 
 // Left during the cross-fade into it (0), while waiting for frame 2 (1), or as frame k shows.
-class OpeningLeftAt : public Scenes, public ::testing::WithParamInterface<int> {};
+class OpeningLeftAt : public FirstScenes, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OpeningLeftAt, CleanRemovesEveryPartAndStopsTheAnimation) {
   const int k = GetParam();
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(AnyFrame, OpeningLeftAt, ::testing::Range(0, qp::Openin
 
 // ---- the transition scenes
 
-TEST_F(Scenes, ATransitionLastsTenFramesAndWaitsForTheChangeIntoIt) {
+TEST_F(FirstScenes, ATransitionLastsTenFramesAndWaitsForTheChangeIntoIt) {
   ASSERT_TRUE(settledIn("landingscreen"));
   struct Case {
     const char* effect;
@@ -215,7 +215,7 @@ TEST_F(Scenes, ATransitionLastsTenFramesAndWaitsForTheChangeIntoIt) {
   }
 }
 
-TEST_F(Scenes, TransToGameReadsItsKeysWhenItAsksAndRestoresTheCentreAnchor) {
+TEST_F(FirstScenes, TransToGameReadsItsKeysWhenItAsksAndRestoresTheCentreAnchor) {
   ASSERT_TRUE(settledIn("landingscreen"));
   qp::setGlobalAnchorPoints("topleft");
   a().GBL->set("goingToScene", "gamescreen");
@@ -233,7 +233,7 @@ TEST_F(Scenes, TransToGameReadsItsKeysWhenItAsksAndRestoresTheCentreAnchor) {
 
 // ---- landing, Play, the game and back
 
-TEST_F(Scenes, PlayEntersTheGameThroughTransToGameAndBackLeadsToAFreshLanding) {
+TEST_F(FirstScenes, PlayEntersTheGameThroughTransToGameAndBackLeadsToAFreshLanding) {
   ASSERT_TRUE(settledIn("landingscreen"));
   // Stale keys from an earlier way in: Play sets both again.
   a().GBL->set("goingToScene", "transToLanding");
@@ -278,7 +278,7 @@ TEST_F(Scenes, PlayEntersTheGameThroughTransToGameAndBackLeadsToAFreshLanding) {
   ASSERT_TRUE(settledIn("landingscreen"));
 }
 
-TEST_F(Scenes, EveryLandingEntryRunsItsLaunchCheckTwoSecondsLater) {
+TEST_F(FirstScenes, EveryLandingEntryRunsItsLaunchCheckTwoSecondsLater) {
   for (int entry = 1; entry <= 2; ++entry) {
     SCOPED_TRACE("entry " + std::to_string(entry));
     if (entry == 2) {
@@ -300,7 +300,7 @@ TEST_F(Scenes, EveryLandingEntryRunsItsLaunchCheckTwoSecondsLater) {
   }
 }
 
-TEST_F(Scenes, APlayButtonTappedTwiceAsksForOneChange) {
+TEST_F(FirstScenes, APlayButtonTappedTwiceAsksForOneChange) {
   ASSERT_TRUE(settledIn("landingscreen"));
   tap("playbtn");
   tap("playbtn");
