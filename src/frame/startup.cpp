@@ -164,9 +164,10 @@ void Startup::splashDone() {
 }
 
 bool launchGame(plat::AppContext& ctx) {
-  // Never deleted: see the header.
-  static Startup* game = new Startup(ctx);
-  return game != nullptr;
+  // The session keeps it and drops it after the scenes are left and before the services go.
+  auto game = std::make_shared<Startup>(ctx);
+  ctx.game = game;
+  return true;
 }
 
 }  // namespace qp

@@ -93,9 +93,8 @@ class Startup {
   plat::LifeToken life_;
 };
 
-// The program's start hook. The shared objects live until the process ends, as the game's do on
-// a phone: the front end's services and the platform are torn down around them at exit, so they
-// are never destroyed.
+// The program's start hook: builds the game and hands it to the session, which tears it down in
+// order at exit.
 bool launchGame(plat::AppContext& ctx);
 
 }  // namespace qp

@@ -53,6 +53,20 @@ void SceneManager::update() {
   }
 }
 
+void SceneManager::shutdown() {
+  queue_.clear();
+  changing_ = false;
+  for (auto* slot : {&leaving_, &current_}) {
+    if (!*slot) continue;
+    (*slot)->clean();
+    slot->reset();
+  }
+  if (Group* g = leavingGroup_.get()) g->removeSelf();
+  if (Group* g = currentGroup_.get()) g->removeSelf();
+  leavingGroup_.reset();
+  currentGroup_.reset();
+}
+
 void SceneManager::begin(const Request& r) {
   auto scene = factories_[r.name]();
   if (!scene) return;

@@ -56,6 +56,8 @@ class SceneManager {
   std::string currentName() const;
   // Called by the runtime between frames.
   void update();
+  // Leaves every scene at once (clean, then freed) and drops queued requests: for the program's exit.
+  void shutdown();
 
  private:
   struct Request {

@@ -31,8 +31,12 @@ Session::Session(const LaunchOptions& launch, DisplayBackend* backend, Audio& au
 }
 
 Session::~Session() {
-  // The runner and the alerts refer to the platform: they go first.
+  // The runner and the alerts refer to the platform: they go first. The scenes are left before the
+  // game's shared objects go, and those before the services they use.
   runner_.reset();
+  if (platform_) platform_->scenes.shutdown();
+  if (context_) context_->game.reset();
+  if (platform_) platform_->runtime.flushDeferred();
   context_.reset();
   apps_.reset();
   notifications_.reset();

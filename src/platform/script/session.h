@@ -44,6 +44,8 @@ struct AppContext {
   Analytics& analytics;
   Notifications& notifications;
   Apps& apps;  // open URL, store page, share sheet, mail composer, installed apps
+  // What the start hook built. The session leaves the scenes, then drops this before any service.
+  std::shared_ptr<void> game;
 };
 
 // Builds the game into the platform (registers scenes, enters the first). False: start-up failed.

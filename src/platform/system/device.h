@@ -11,8 +11,9 @@ struct DeviceProfile {
   bool simulator = false;
   std::string model = "Desktop";
   std::string architecture = "x86_64";
-  std::string osVersion = "11";  // platform version text ("11", "14.2")
-  std::string country = "US";    // locale country, two letters
+  // Android 9 by default: a desktop window has no notch, and Android 10 and later count as notched.
+  std::string osVersion = "9";  // platform version text ("9", "14.2")
+  std::string country = "US";   // locale country, two letters
   // Safe-area insets in content units (a "notch" gives top and bottom insets).
   float insetTop = 0, insetBottom = 0, insetLeft = 0, insetRight = 0;
   int windowW = 576, windowH = 768;
