@@ -1,0 +1,69 @@
+#include "ui/uiEnv.h"
+
+#include "frame/app.h"
+#include "frame/constantsHolder.h"
+#include "frame/globalHolder.h"
+#include "frame/soundMgr.h"
+#include "frame/startup.h"
+#include "platform/platform.h"
+#include "platform/system/log.h"
+
+namespace qp::uienv {
+
+namespace {
+
+void noGame(const char* what) {
+  plat::log::write(std::string("PROBLEM: the controls reach ") + what +
+                   " with no running game; using a stand-in");
+}
+
+}  // namespace
+
+plat::Stage& stage() {
+  return hasApp() ? app().platform.stage : plat::platform().stage;
+}
+
+plat::Input& input() {
+  return hasApp() ? app().platform.input : plat::platform().input;
+}
+
+GlobalHolder& GBL() {
+  if (hasApp() && app().GBL) return *app().GBL;
+  // Lives for the run, like the object it stands in for.
+  static GlobalHolder* standIn = (noGame("GBL"), new GlobalHolder);
+  return *standIn;
+}
+
+const ConstantsHolder& Constants() {
+  if (hasApp() && app().Constants) return *app().Constants;
+  static const ConstantsHolder* standIn = [] {
+    noGame("Constants");
+    plat::Platform& p = plat::platform();
+    return new ConstantsHolder(p.device, p.stage.canvas());
+  }();
+  return *standIn;
+}
+
+ContentMgr* contentMgr() {
+  return hasApp() ? app().contentMgr.get() : nullptr;
+}
+
+void playSound(const std::string& name) {
+  if (hasApp() && app().sounds) app().sounds->play(name);
+}
+
+void setGlobalAnchorPoints(std::string_view mode) {
+  if (hasApp() && app().GBL) {
+    qp::setGlobalAnchorPoints(mode);
+    return;
+  }
+  const bool topLeft = mode == "topleft";
+  stage().setDefaultAnchorTopLeft(topLeft);
+  GBL().set("anchors", topLeft ? "topleft" : "center");
+}
+
+std::string anchorMode() {
+  return GBL().getString("anchors");
+}
+
+}  // namespace qp::uienv
