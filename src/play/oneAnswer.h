@@ -104,7 +104,6 @@ class OneAnswer : public plat::Group {
   float beginY_ = 0;
   float x0_ = 0;
   float boxW_ = 48, boxH_ = 48, spacex_ = 45;
-  std::vector<plat::TweenId> tweens_;
   bool celebrating_ = false;
 };
 
