@@ -1,4 +1,5 @@
 #include "platform/services/cloud_store.h"
+#include "platform/system/log.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -86,7 +87,7 @@ std::optional<CloudValue> CloudStore::get(std::string_view key) const {
   bool corrupt;
   json::Json obj = readObject(path_, corrupt);
   if (corrupt && !warned_)
-    std::fprintf(stderr, "cloud: %s does not hold a JSON object; reading it as empty\n", path_.c_str());
+    log::write("cloud: " + path_ + " does not hold a JSON object; reading it as empty");
   warned_ = corrupt;
   return valueOf(obj, key);
 }
@@ -121,7 +122,7 @@ bool CloudStore::update(Change&& change) {
   if (!lock.held()) return false;
   bool corrupt;
   json::Json obj = readObject(path_, corrupt);
-  if (corrupt) std::fprintf(stderr, "cloud: %s was not a JSON object; rewriting it\n", path_.c_str());
+  if (corrupt) log::write("cloud: " + path_ + " was not a JSON object; rewriting it");
   // false: nothing to change (removing an absent key), so no rewrite.
   if (!change(obj) && !corrupt) return true;
   return io::writeAtomic(path_, json::dump(obj));

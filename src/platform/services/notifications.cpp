@@ -1,4 +1,5 @@
 #include "platform/services/notifications.h"
+#include "platform/system/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +48,7 @@ Notifications::Notifications(Runtime& rt, const std::string& documentsFolder, st
       pending_.erase(it);
       changed = true;
     } else {
-      std::fprintf(stderr, "notifications: no pending notification \"%.*s\" to launch from\n",
-                   static_cast<int>(launchId.size()), launchId.data());
+      log::write("notifications: no pending notification \"" + std::string(launchId) + "\" to launch from");
     }
   }
   // Those that fell due while we were not running were shown by the system, not by us.
@@ -70,13 +70,12 @@ void Notifications::load() {
   if (path_.empty()) return;
   auto text = io::readText(path_);
   if (!text) {
-    if (io::exists(path_))
-      std::fprintf(stderr, "notifications: cannot read %s; starting empty\n", path_.c_str());
+    if (io::exists(path_)) log::write("notifications: cannot read " + path_ + "; starting empty");
     return;
   }
   auto root = json::parse(*text);
   if (!root || !root->is_object()) {
-    std::fprintf(stderr, "notifications: %s is not a JSON object; starting empty\n", path_.c_str());
+    log::write("notifications: " + path_ + " is not a JSON object; starting empty");
     return;
   }
   badge_ = clampBadge(json::intOr(*root, "badge", 0, 0, kMaxBadge));
@@ -106,7 +105,7 @@ void Notifications::load() {
   } else if (json::member(*root, "pending")) {
     ++skipped;
   }
-  if (skipped) std::fprintf(stderr, "notifications: skipped %d bad entries in %s\n", skipped, path_.c_str());
+  if (skipped) log::write("notifications: skipped " + std::to_string(skipped) + " bad entries in " + path_);
   nextId_ = next;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/system/apps.h"
+#include "platform/system/log.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -88,7 +89,7 @@ bool Apps::openURL(std::string_view url) {
   bool launched = false;
   if (launcher_) {
     launched = launchBrowser(u);
-    if (!launched) std::fprintf(stderr, "apps: could not start xdg-open for %s\n", u.c_str());
+    if (!launched) log::write("apps: could not start xdg-open for " + u);
   }
   outbox_.post("openURL", {{"url", u}, {"launched", launched}});
   return true;
