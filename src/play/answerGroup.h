@@ -93,7 +93,8 @@ class AnswerBoardRef {
 // The answer check's verdict on one added letter, and where the new word letter stands.
 struct LetterTypedResult {
   // "TOOLONG" (refused, nothing added), "OK" (added), "ANSWER" (an answer found, another still
-  // open) or "GAMEOVER" (the last open answer found).
+  // open) or "GAMEOVER" (the last open answer found). A tile already in the word, or a letter
+  // that is not one character, is refused as "TOOLONG" too, with a PROBLEM line and no alert.
   std::string result;
   std::string name;     // the new word letter ("let_" + n); empty with "TOOLONG"
   double x = 0, y = 0;  // its top-left corner in the game scene's frame
