@@ -1,0 +1,326 @@
+// The game scene's skip flow against the skip list, the counts, the coins and the files; the end of
+// a puzzle and the next puzzle with their restores.
+#include "dialogues/di_iconalert.h"
+#include "frame/constantsHolder.h"
+#include "frame/globalHolder.h"
+#include "frame/prefMgr.h"
+#include "frame/saveGameMgr.h"
+#include "platform/io/json_util.h"
+#include "platform/platform.h"
+#include "platform/script/session.h"
+#include "play/answerGroup.h"
+#include "play/contentMgr.h"
+#include "play/gamescreen_fixture.h"
+#include "play/letterGroup.h"
+
+namespace {
+
+using qp::Gamescreen;
+using qptest::GameSceneTest;
+
+plat::json::Json parse(const std::string& text) {
+  return plat::json::Json::parse(text, nullptr, false);
+}
+
+struct SkipCase {
+  const char* what;
+  std::vector<int> skipList;
+  std::optional<int> playingSkipped;  // entered from the skipped-puzzles scene with this puzzle
+  std::optional<int> mainSave;
+  int button;  // 1 or 2 of the alert
+  // expected
+  const char* title;
+  std::vector<int> skipListAfter;
+  int completedAfter;             // from 6
+  std::optional<int> boardAfter;  // the puzzle on the board after; none: the scene was left
+  std::optional<int> numberedSaveOf;
+  const char* sceneAfter;
+};
+
+class SkipFlow : public GameSceneTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkipFlow, AgainstTheStores) {
+  const SkipCase& c = GetParam();
+  quiet();
+  completeUpTo(6);
+  for (int n : c.skipList) a().contentMgr->newSkippedPuzzle(n, "main");
+  if (c.mainSave) writeMainSave(savedRecord(*c.mainSave, {"let_001"}));
+  if (c.playingSkipped) {
+    a().GBL->set("playingSkippedPuzzle", true);
+    a().GBL->set("activeSkippedPuzzle", *c.playingSkipped);
+  }
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  const int n = std::stoi(s->puzzleInfo->numberstring);
+  // A word in progress: the numbered save must hold it.
+  const std::string first = s->puzzleData.AnswerArray[0].substr(0, 1);
+  if (!s->letterGroup()->clickedPropArray().empty()) s->answerGroup()->clearActiveAnswer(), f.advance(800);
+  ASSERT_TRUE(spell(first));
+  const int coinsBefore = coins();
+  const std::string mainBefore = fileText("quil_main.txt");
+
+  s->showSkippingIconAlert();
+  EXPECT_FALSE(s->needHelpPending());
+  EXPECT_FALSE(s->answerGroup()->active());
+  auto name = s->returnDialogueNameBeginsWith("skipping_");
+  ASSERT_TRUE(name);
+  auto* alert = s->registry.findAs<qp::DiIconalert>(*name);
+  ASSERT_NE(alert, nullptr);
+  ASSERT_FALSE(alert->params.title.empty());
+  EXPECT_EQ(alert->params.title[0].text, c.title);
+  ASSERT_TRUE(tapIconAlertButton(c.button));
+  f.advance(1600);
+
+  EXPECT_EQ(a().contentMgr->returnSkippedPuzzles("main"), c.skipListAfter);
+  EXPECT_EQ(completed(), c.completedAfter);
+  EXPECT_EQ(coins(), coinsBefore) << "a skip credits no coins";
+  if (c.numberedSaveOf) {
+    const plat::json::Json rec = parse(fileText("quil_main_" + std::to_string(*c.numberedSaveOf) + ".txt"));
+    ASSERT_TRUE(rec.is_object());
+    EXPECT_EQ(rec["levelnum"], *c.numberedSaveOf);
+    EXPECT_EQ(rec["letterarray"]["wordInProgress"], first);
+  }
+  ASSERT_TRUE(settledIn(c.sceneAfter));
+  if (c.boardAfter) {
+    ASSERT_EQ(scene(), s);
+    EXPECT_EQ(std::stoi(s->puzzleInfo->numberstring), *c.boardAfter);
+  }
+  if (c.button == 2) {  // cancel: nothing stored changed, play goes on
+    EXPECT_EQ(fileText("quil_main.txt"), mainBefore);
+    EXPECT_TRUE(s->answerGroup()->active());
+    EXPECT_TRUE(s->needHelpPending());
+    EXPECT_EQ(s->letterGroup()->wordInProgress(), first);
+  }
+  (void)n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, SkipFlow,
+    ::testing::Values(
+        // yes: 7 joins the list, counts as completed without coins, keeps its word in its own file;
+        // the main save is wiped and the next puzzle is 8.
+        SkipCase{"yes", {}, {}, {}, 1, "SKIP THIS PUZZLE?", {7}, 7, 8, 7, "gamescreen"},
+        SkipCase{
+            "yes as the third", {2, 4}, {}, {}, 1, "SKIP THIS PUZZLE?", {2, 4, 7}, 7, 8, 7, "gamescreen"},
+        // again on the next puzzle in order: recorded, the list unchanged.
+        SkipCase{"again, next in order", {7}, 7, {}, 1, "SKIP THIS AGAIN?", {7}, 7, 8, 7, "gamescreen"},
+        // again out of order: nothing recorded; the saved game in normal order comes back.
+        SkipCase{"again, out of order", {4}, 4, 7, 1, "SKIP THIS AGAIN?", {4}, 6, 7, 4, "gamescreen"},
+        SkipCase{"view with three held",
+                 {2, 4, 5},
+                 {},
+                 {},
+                 1,
+                 "3 SKIPPED PUZZLES!",
+                 {2, 4, 5},
+                 6,
+                 {},
+                 {},
+                 "di_skipping"},
+        SkipCase{"no", {}, {}, {}, 2, "SKIP THIS PUZZLE?", {}, 6, 7, {}, "gamescreen"}));
+
+TEST(SkipAlert, TextsByTheSkipList) {
+  qptest::AppFixture f;
+  qp::App app(f.ctx());
+  struct Case {
+    int n;
+    std::vector<int> list;
+    std::string title, textEnd, firstId, sound;
+  };
+  const Case cases[] = {
+      {7, {}, "SKIP THIS PUZZLE?", "your first of three.", "yes_skip", "gliphup1"},
+      {7, {2}, "SKIP THIS PUZZLE?", "your second of three.", "yes_skip", "gliphup1"},
+      {7, {2, 3}, "SKIP THIS PUZZLE?", "before you may skip again.", "yes_skip", "gliphup1"},
+      {7, {2, 3, 4}, "3 SKIPPED PUZZLES!", "skip the present puzzle.", "view_skipped", "badoomph"},
+      {3, {2, 3, 4}, "SKIP THIS AGAIN?", "(3)\nwill not be changed.", "again_skip", "gliphup1"},
+  };
+  for (const Case& c : cases) {
+    const qp::IconAlertContent k = Gamescreen::skipAlertContent(c.n, c.list);
+    EXPECT_EQ(k.title.at(0).text, c.title);
+    EXPECT_EQ(k.title.at(0).size, qp::Value(40));
+    const std::string& t = k.text.at(0);
+    EXPECT_EQ(t.substr(t.size() - c.textEnd.size()), c.textEnd) << t;
+    ASSERT_EQ(k.buttons.size(), 2u);
+    EXPECT_EQ(k.buttons[0].id, c.firstId);
+    EXPECT_EQ(k.buttons[1].id, "no_skip");
+    EXPECT_EQ(k.buttons[1].label, "CANCEL");
+    EXPECT_FALSE(k.buttons[0].back || k.buttons[1].back);
+    EXPECT_EQ(k.sound.at(0), c.sound);
+  }
+  EXPECT_NE(Gamescreen::skipAlertContent(9, {2, 4, 5}).text[0].find("#2, #4 and #5."), std::string::npos);
+}
+
+// ---- a skipped puzzle is counted once
+
+TEST_F(GameSceneTest, ASkippedPuzzleSolvedLaterIsCountedOnceAndDoesNotComeBack) {
+  quiet();
+  completeUpTo(6);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(spell("S"));
+  s->showSkippingIconAlert();
+  ASSERT_TRUE(tapIconAlertButton(1));
+  f.advance(1600);
+  ASSERT_EQ(completed(), 7);
+  ASSERT_EQ(s->puzzleInfo->numberstring, "00008");
+  // A main save of the skipped puzzle, as a stop half-way through an older skip could leave.
+  writeMainSave(savedRecord(7, {"let_001"}));
+  s->statusBarClickedBack();
+  ASSERT_TRUE(settledIn("landingscreen"));
+
+  a().GBL->set("playingSkippedPuzzle", true);
+  a().GBL->set("activeSkippedPuzzle", 7);
+  s = enter();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->puzzleInfo->numberstring, "00007");
+  EXPECT_EQ(s->letterGroup()->wordInProgress(), "S") << "its own save";
+  const int coinsBefore = coins();
+  ASSERT_TRUE(solve());
+  EXPECT_EQ(completed(), 7) << "not the next in order: not counted again";
+  EXPECT_GT(coins(), coinsBefore) << "the end-of-puzzle dialogue credits the coins";
+  EXPECT_TRUE(a().contentMgr->returnSkippedPuzzles("main").empty());
+  EXPECT_FALSE(fileExists("quil_main_7.txt"));
+  EXPECT_FALSE(a().saveObject->returnIfSavedGame("main")) << "the main save of the same puzzle goes";
+  EXPECT_FALSE(a().GBL->getBool("playingSkippedPuzzle"));
+  ASSERT_TRUE(pressContinue());
+  EXPECT_EQ(s->puzzleInfo->numberstring, "00008");
+  ASSERT_TRUE(solve());
+  EXPECT_EQ(completed(), 8);
+  EXPECT_EQ(lastPlayed(), "00008");
+}
+
+TEST_F(GameSceneTest, SolvingASkippedPuzzleKeepsTheGameInNormalOrderForContinue) {
+  quiet();
+  completeUpTo(6);
+  a().contentMgr->newSkippedPuzzle(4, "main");
+  writeMainSave(savedRecord(7, {"let_001"}));
+  a().GBL->set("playingSkippedPuzzle", true);
+  a().GBL->set("activeSkippedPuzzle", 4);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->puzzleInfo->numberstring, "00004");
+  ASSERT_TRUE(solve());
+  EXPECT_EQ(completed(), 6);
+  EXPECT_TRUE(a().saveObject->returnIfSavedGame("main"));
+  ASSERT_TRUE(pressContinue());
+  EXPECT_EQ(s->puzzleInfo->numberstring, "00007");
+  EXPECT_EQ(s->letterGroup()->wordInProgress(), "A");
+  EXPECT_FALSE(s->playingSkipped);
+}
+
+// ---- the host's hint panel survives a cancelled skip
+
+TEST_F(GameSceneTest, CancellingTheSkipAlertKeepsThePaidHint) {
+  quiet();
+  completeUpTo(6);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  s->showTobrinHintPullout();
+  f.advance(1600);
+  ASSERT_NE(s->registry.find("tobrinhint"), nullptr);
+  s->showSkippingIconAlert();
+  EXPECT_NE(s->registry.find("tobrinhint"), nullptr);
+  ASSERT_TRUE(tapIconAlertButton(2));
+  f.advance(600);
+  EXPECT_NE(s->registry.find("tobrinhint"), nullptr);
+  EXPECT_EQ(s->registry.size(), 1u);
+  // A real skip then takes the panel away with the puzzle.
+  s->showSkippingIconAlert();
+  ASSERT_TRUE(tapIconAlertButton(1));
+  f.advance(1600);
+  EXPECT_EQ(s->registry.find("tobrinhint"), nullptr);
+  EXPECT_FALSE(s->returnIfTobrinHintAlready());
+}
+
+// ---- restores at the next puzzle
+
+TEST_F(GameSceneTest, AtTheNextPuzzleThePromptsWaitForTheRestoreAndPlayStaysOffUnderThem) {
+  a().prefObject->setPref("showDefBeforeNewType", false);
+  a().prefObject->setPref("remindAboutShaking", "100000");
+  for (const char* t : {"an"}) a().prefObject->isFirstOfNewType(t);  // puzzle 8's "ag" stays new
+  completeUpTo(6);
+  a().contentMgr->newSkippedPuzzle(4, "main");
+  writeMainSave(savedRecord(8, {}, plat::json::Json::array({true, true, 2})));
+  a().GBL->set("playingSkippedPuzzle", true);
+  a().GBL->set("activeSkippedPuzzle", 4);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(solve());
+  const int shown = alertsShown();
+  ASSERT_TRUE(pressContinue());  // 400 + 1500 ms of it pass inside
+  ASSERT_EQ(s->puzzleInfo->numberstring, "00008");
+  // The restore: hint letters at 2500, the host's hint at 3000, the colours at 4000, the end at 5000.
+  f.advance(4900 - 1500);
+  EXPECT_EQ(alertsShown(), shown) << "no prompt during the restore";
+  EXPECT_FALSE(s->answerGroup()->active());
+  EXPECT_TRUE(s->tobrinHintShowing);
+  EXPECT_TRUE(s->lettersNowColored);
+  f.advance(200 + 450);
+  ASSERT_EQ(alertsShown(), shown + 1);
+  EXPECT_EQ(newestAlertTitle(), "New Puzzle Type: Ag");
+  f.advance(5000);
+  EXPECT_FALSE(s->answerGroup()->active()) << "the restore switched nothing on under the alert";
+  EXPECT_FALSE(s->shakeListenerOn);
+  ASSERT_TRUE(answerAlert(1));
+  EXPECT_TRUE(s->answerGroup()->active());
+  EXPECT_TRUE(s->shakeListenerOn);
+}
+
+TEST_F(GameSceneTest, AFailedRestoreAtTheNextPuzzleWipesTheSaveAndStartsFresh) {
+  quiet();
+  completeUpTo(6);
+  a().contentMgr->newSkippedPuzzle(4, "main");
+  plat::json::Json bad = savedRecord(7, {"let_001"});
+  bad["levelnum"] = 8;  // puzzle 8's letters are not these
+  bad["letterarray"]["unusedLetterArray"][0] = "Q";
+  bad["letterarray"]["wordInProgress"] = "Q";
+  bad["answersarray"]["activeAnswerString"] = "Q";
+  writeMainSave(bad);
+  ASSERT_TRUE(a().saveObject->returnIfSavedGame("main"));
+  a().GBL->set("playingSkippedPuzzle", true);
+  a().GBL->set("activeSkippedPuzzle", 4);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(solve());
+  ASSERT_TRUE(pressContinue());
+  ASSERT_EQ(s->puzzleInfo->numberstring, "00008");
+  EXPECT_EQ(s->letterGroup()->wordInProgress(), "");
+  EXPECT_FALSE(a().saveObject->returnIfSavedGame("main"));
+  EXPECT_EQ(parse(fileText("quil_main.txt"))["saved"], false);
+  EXPECT_TRUE(s->answerGroup()->active());
+  ASSERT_TRUE(solve());
+  EXPECT_EQ(completed(), 6) << "8 is not next in order while 7 is unsolved";
+}
+
+TEST_F(GameSceneTest, AFailedRestoreOnEntryWipesItAndGoesBack) {
+  quiet();
+  completeUpTo(6);
+  plat::json::Json bad = savedRecord(7, {"let_001"});
+  bad["letterarray"]["unusedLetterArray"][0] = "Q";
+  bad["letterarray"]["wordInProgress"] = "Q";
+  bad["answersarray"]["activeAnswerString"] = "Q";
+  writeMainSave(bad);
+  f.plat().scenes.gotoScene("gamescreen", "none");
+  ASSERT_TRUE(settledIn("landingscreen"));
+  EXPECT_FALSE(a().saveObject->returnIfSavedGame("main"));
+}
+
+// ---- the last level
+
+TEST_F(GameSceneTest, WithEveryLevelCompletedContinueShowsTheLastLevelAlert) {
+  quiet();
+  const int last = a().contentMgr->returnMainLevelsCompleted().qtylevels;
+  completeUpTo(last - 1);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(std::stoi(s->puzzleInfo->numberstring), last);
+  ASSERT_TRUE(solve());
+  ASSERT_EQ(completed(), last);
+  f.advance(400);
+  EXPECT_FALSE(s->continueNextLevel());
+  EXPECT_EQ(newestAlertTitle(), "* LAST LEVEL *");
+  ASSERT_TRUE(answerAlert(1));
+  EXPECT_TRUE(settledIn("landingscreen"));
+}
+
+}  // namespace
