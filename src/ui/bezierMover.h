@@ -8,6 +8,9 @@
 //
 // The path is a pure function of the elapsed time (shareOfTime, returnBezierPoint): no easing,
 // the share t = elapsed / duration runs with the clock, and t >= 1 gives exactly the end point.
+// The last step is also armed as a timer for the end time, so the arrival comes in the frame's
+// timer phase, before any timer of the same frame that a caller armed after starting the move
+// (the letter board times its next move that way and reads the cursor's point there).
 // On arrival an object that implements BezierMoverClient gets endBezier(params); for any other
 // object the mover removes itself. Each mover keeps its own state, so several may run at once.
 //
@@ -61,6 +64,9 @@ class BezierMover {
   void startParentMoving(double ms);
   // Stops the per-frame step and clears every field; the mover cannot be used again.
   void remove();
+  // When the move's time is up but this frame's step has not run yet (a timer of the same frame
+  // came first), puts the object at the end point now. No arrival call. True when it did.
+  bool settleIfDue();
 
   // The point of this mover's curve at the share t (the start point while the curve is empty).
   BezPoint returnBezierPoint(double t) const;
@@ -95,14 +101,16 @@ class BezierMover {
   double percent() const { return percent_; }
   // True while the per-frame step runs.
   bool running() const { return listener_ != 0; }
-  // The runtime's id of the per-frame step (0 when none), for tests that check nothing is left.
+  // The runtime's ids of the per-frame step and of the arrival timer (0 when none), for tests
+  // that check nothing is left.
   plat::ListenerId frameListener() const { return listener_; }
+  plat::TimerId arrivalTimer() const { return arrivalTimer_; }
   bool removed() const { return removed_; }
 
   bool verbose = false;
 
  private:
-  void step();
+  void step(bool atEndTime);
   void stopStepping();
 
   plat::Ref<plat::DisplayObject> parentObject_;
@@ -113,6 +121,7 @@ class BezierMover {
   double duration_ = 0;
   double percent_ = 0;
   plat::ListenerId listener_ = 0;
+  plat::TimerId arrivalTimer_ = 0;
   bool removed_ = false;
   plat::LifeToken life_;
 };
