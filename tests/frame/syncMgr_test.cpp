@@ -1,0 +1,733 @@
+// Cloud sync on the Apple build: the reconcile at creation against the file-backed stand-in
+// store, the checks of every cloud value before an adoption, the end-of-puzzle calls, the single
+// pushes, and two game instances sharing one cloud folder as two devices of one player.
+#include "frame/syncMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "frame/app.h"
+#include "frame/constantsHolder.h"
+#include "frame/notificationMgr.h"
+#include "frame/prefMgr.h"
+#include "frame/saveGameMgr.h"
+#include "platform/display/backend.h"
+#include "platform/io/files.h"
+#include "platform/io/json_util.h"
+#include "platform/system/log.h"
+#include "play/contentMgr.h"
+#include "support/app_fixture.h"
+
+namespace {
+
+using plat::CloudValue;
+using plat::PlatformKind;
+using plat::json::Json;
+using qp::SyncMgr;
+using qp::Value;
+using Store = std::map<std::string, CloudValue>;
+
+static_assert(SyncMgr::kMaxCoins == qp::ContentMgr::kMaxCoins);
+static_assert(SyncMgr::kMaxAllTime == qp::ContentMgr::kMaxAllTime);
+static_assert(SyncMgr::kMaxSkipped == qp::ContentMgr::kMaxSkipped);
+
+qptest::AppFixture::Options apple() {
+  qptest::AppFixture::Options o;
+  o.device.platform = PlatformKind::Apple;
+  o.device.osVersion = "14.2";
+  return o;
+}
+
+// A game scene's board as the saved-game store reads it.
+struct Board : qp::SaveBoard {
+  Json returnLetterSaveArray() override {
+    return Json{{"clickedPropArray", Json::array({"let_003"})},
+                {"usedPropArray", Json::array({"let_001", "let_002"})},
+                {"unusedPropArray", Json::array({"let_003", "let_004"})},
+                {"unusedLetterArray", Json::array({"T", "E"})},
+                {"wordInProgress", "T"}};
+  }
+  Json returnAnswerSaveArray() override {
+    return Json{{"completedAnswerArray", Json::array({"HE", ""})},
+                {"activeAnswerPropNames", Json::array({"let_3"})},
+                {"activeAnswerCameFrom", Json::array({"let_003"})},
+                {"activeAnswerPropNumber", 4},
+                {"activeAnswerString", "T"}};
+  }
+  Json returnHelperSaveArray() override { return Json::array({false, true, 1}); }
+};
+
+Store readStore(const plat::CloudStore& cloud) {
+  Store out;
+  for (const auto& key : cloud.keys())
+    if (auto v = cloud.get(key)) out[key] = *v;
+  return out;
+}
+
+void writeStore(plat::CloudStore& cloud, const Store& values) {
+  for (const auto& [key, v] : values) {
+    if (const double* d = std::get_if<double>(&v))
+      ASSERT_TRUE(cloud.setNumber(key, *d)) << key;
+    else
+      ASSERT_TRUE(cloud.setString(key, std::get<std::string>(v))) << key;
+  }
+}
+
+// What syncFromOtherDevice was handed.
+struct Adoption {
+  Value completed, coins, alltime;
+  std::string skip;
+  bool operator==(const Adoption&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Adoption& a) {
+  return os << "{" << a.completed.toString() << ", " << a.coins.toString() << ", " << a.alltime.toString()
+            << ", \"" << a.skip << "\"}";
+}
+
+// This device: 12 levels done, 40 coins, 400 puzzles, 80 solved in all, skips 3 and 7, a game in
+// progress, and some preferences of its own.
+class AppleDevice : public ::testing::Test {
+ protected:
+  AppleDevice() : f(apple()) {
+    EXPECT_TRUE(f.prefs().setPref("rateGameAtGameEnd", "25"));
+    EXPECT_TRUE(f.prefs().setPref("streakString", "210301,210302"));
+    Board board;
+    f.saves().saveQuillopGame("main", "ruvud_00013.xml", 13, "documents", board, false, Value());
+    EXPECT_TRUE(f.saves().returnIfSavedGame("main"));
+  }
+  qp::SyncContentLink link() {
+    qp::SyncContentLink l;
+    l.progress = [this] { return figures; };
+    l.skippedPuzzles = [this] { return skips; };
+    l.adoptProgress = [this](const Value& c, const Value& k, const Value& a, std::string_view s) {
+      adoptions.push_back({c, k, a, std::string(s)});
+      return true;
+    };
+    return l;
+  }
+  std::unique_ptr<SyncMgr> make() {
+    return std::make_unique<SyncMgr>(f.ctx(), f.prefs(), f.saves(), f.constants(), link());
+  }
+  plat::CloudStore& cloud() { return f.ctx().cloud; }
+  bool savedGameKept() {
+    // The store's slot and the main file on disk.
+    qp::SaveGameMgr reread("version1A", f.folders());
+    return f.saves().returnIfSavedGame("main") && reread.returnIfSavedGame("main");
+  }
+  // The 14 synced preferences' stored texts under their cloud keys.
+  Store localPrefsAsCloud() {
+    Store out;
+    for (const auto& key : f.prefs().syncArray) out[SyncMgr::cloudKeyOf(key)] = *f.prefs().getPrefString(key);
+    return out;
+  }
+
+  qptest::AppFixture f;
+  std::array<int, 4> figures{12, 40, 400, 80};
+  std::vector<int> skips{3, 7};
+  std::vector<Adoption> adoptions;
+};
+
+// ---------------------------------------------------------------- the reconcile at creation
+
+const Store kDeviceProgress{{"completedlevels", 12.0},
+                            {"coinsquantity", 40.0},
+                            {"alltimepuzzles", 80.0},
+                            {"skippedpuzzles", std::string("3,7")}};
+
+struct ReconcileCase {
+  const char* name;
+  Store cloud;                      // before
+  std::optional<Adoption> adopted;  // what the content manager is handed, if anything
+  Store progressAfter;              // the four progress keys afterwards (absent ones stay absent)
+  bool prefsFromDevice;             // the 14 preference keys now hold this device's texts
+  // The figures remembered are those read before the gaps were filled (the store is read again
+  // only after a push of the whole progress or an adoption).
+  bool remembersTheStoreAsItWas = false;
+};
+void PrintTo(const ReconcileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Reconcile : public AppleDevice, public ::testing::WithParamInterface<ReconcileCase> {};
+
+TEST_P(Reconcile, DecidesWhoWinsFromTheAllTimeCountAndTheList) {
+  const ReconcileCase& c = GetParam();
+  writeStore(cloud(), c.cloud);
+  const auto prefsBefore = f.prefs().prefArray();
+
+  auto sync = make();
+  const Store after = readStore(cloud());
+
+  if (c.adopted) {
+    ASSERT_EQ(adoptions.size(), 1u);
+    EXPECT_EQ(adoptions[0], *c.adopted);
+    EXPECT_FALSE(savedGameKept()) << "the puzzle in progress is given up";
+    // The synced preferences the store holds are taken (no push back); the others stay.
+    for (const auto& key : f.prefs().syncArray) {
+      auto it = c.cloud.find(SyncMgr::cloudKeyOf(key));
+      const std::string expected =
+          it != c.cloud.end() ? std::get<std::string>(it->second) : prefsBefore.find(key)->second;
+      EXPECT_EQ(*f.prefs().getPrefString(key), expected) << key;
+    }
+  } else {
+    EXPECT_TRUE(adoptions.empty());
+    EXPECT_TRUE(savedGameKept());
+    EXPECT_EQ(f.prefs().prefArray(), prefsBefore);
+  }
+
+  Store expected = c.progressAfter;
+  if (c.prefsFromDevice) {
+    for (const auto& [k, v] : localPrefsAsCloud()) expected[k] = v;
+  } else {
+    for (const auto& [k, v] : c.cloud)
+      if (!kDeviceProgress.count(k)) expected[k] = v;
+  }
+  EXPECT_EQ(after, expected);
+
+  // The remembered figures are the store's, as read last.
+  const Store& read = c.remembersTheStoreAsItWas ? c.cloud : after;
+  auto num = [&](const char* key) -> std::optional<int> {
+    auto it = read.find(key);
+    if (it == read.end()) return std::nullopt;
+    if (const double* d = std::get_if<double>(&it->second)) return int(*d);
+    return std::stoi(std::get<std::string>(it->second));
+  };
+  EXPECT_EQ(sync->cloudCompletedLevels, num("completedlevels"));
+  EXPECT_EQ(sync->cloudAllTimePuzzles, num("alltimepuzzles"));
+}
+
+const ReconcileCase kReconcileCases[] = {
+    {"EmptyStoreIsFilledFromThisDevice", {}, std::nullopt, kDeviceProgress, true},
+    {"CloudBehindIsOverwritten",
+     {{"completedlevels", 5.0},
+      {"coinsquantity", 9.0},
+      {"alltimepuzzles", 50.0},
+      {"skippedpuzzles", std::string("")},
+      {"soundenabled", std::string("false")}},
+     std::nullopt,
+     kDeviceProgress,
+     true},
+    {"CloudEqualIsOverwritten",
+     {{"completedlevels", 30.0},
+      {"coinsquantity", 9.0},
+      {"alltimepuzzles", 80.0},
+      {"skippedpuzzles", std::string("")}},
+     std::nullopt,
+     kDeviceProgress,
+     true},
+    {"CloudAheadWithinTheListIsAdopted",
+     {{"completedlevels", 100.0},
+      {"coinsquantity", 300.0},
+      {"alltimepuzzles", 120.0},
+      {"skippedpuzzles", std::string("101,150")},
+      {"soundenabled", std::string("false")},
+      {"rategameatgameend", std::string("130")},
+      {"iseurope", std::string("true")},
+      {"firsttypeplay", std::string("--,an,hg,--,hy,qx,rh,sy")},
+      {"lastplayedpuzzletype", std::string("ag")},
+      {"streakstring", std::string("")}},
+     Adoption{100.0, 300.0, 120.0, "101,150"},
+     {{"completedlevels", 100.0},
+      {"coinsquantity", 300.0},
+      {"alltimepuzzles", 120.0},
+      {"skippedpuzzles", std::string("101,150")}},
+     false},
+    {"CloudAtTheListsLastLevelIsAdopted",
+     {{"completedlevels", 400.0},
+      {"coinsquantity", 0.0},
+      {"alltimepuzzles", 900.0},
+      {"skippedpuzzles", std::string("")}},
+     Adoption{400.0, 0.0, 900.0, ""},
+     {{"completedlevels", 400.0},
+      {"coinsquantity", 0.0},
+      {"alltimepuzzles", 900.0},
+      {"skippedpuzzles", std::string("")}},
+     false},
+    {"NumbersWrittenAsTextsAreTaken",
+     {{"completedlevels", std::string("100")},
+      {"coinsquantity", std::string("300")},
+      {"alltimepuzzles", std::string("120")}},
+     Adoption{Value("100"), Value("300"), Value("120"), "3,7"},
+     {{"completedlevels", std::string("100")},
+      {"coinsquantity", std::string("300")},
+      {"alltimepuzzles", std::string("120")},
+      {"skippedpuzzles", std::string("3,7")}},
+     false},
+    {"CloudAheadBeyondTheListChangesNothing",
+     {{"completedlevels", 450.0},
+      {"coinsquantity", 300.0},
+      {"alltimepuzzles", 500.0},
+      {"skippedpuzzles", std::string("")},
+      {"soundenabled", std::string("false")}},
+     std::nullopt,
+     {{"completedlevels", 450.0},
+      {"coinsquantity", 300.0},
+      {"alltimepuzzles", 500.0},
+      {"skippedpuzzles", std::string("")}},
+     false},
+    // Absent members: coins, completed levels and the skip list are filled in from this device
+    // first; an absent all-time count makes the store this device's.
+    {"AbsentCoinsAreFilledInThenTheStoreAdopted",
+     {{"completedlevels", 100.0}, {"alltimepuzzles", 120.0}, {"skippedpuzzles", std::string("101")}},
+     Adoption{100.0, 40.0, 120.0, "101"},
+     {{"completedlevels", 100.0},
+      {"coinsquantity", 40.0},
+      {"alltimepuzzles", 120.0},
+      {"skippedpuzzles", std::string("101")}},
+     false},
+    {"AbsentCompletedLevelsAreFilledInAndNothingElseHappens",
+     {{"coinsquantity", 300.0}, {"alltimepuzzles", 120.0}, {"skippedpuzzles", std::string("")}},
+     std::nullopt,
+     {{"completedlevels", 12.0},
+      {"coinsquantity", 300.0},
+      {"alltimepuzzles", 120.0},
+      {"skippedpuzzles", std::string("")}},
+     false,
+     true},
+    {"AbsentAllTimeCountMakesTheStoreThisDevices",
+     {{"completedlevels", 100.0}, {"coinsquantity", 300.0}, {"skippedpuzzles", std::string("")}},
+     std::nullopt,
+     {{"completedlevels", 100.0},
+      {"coinsquantity", 300.0},
+      {"alltimepuzzles", 80.0},
+      {"skippedpuzzles", std::string("")}},
+     true},
+    // A figure that cannot be read cannot show another device ahead: the store is repaired.
+    {"UnreadableAllTimeCountIsReplaced",
+     {{"completedlevels", 100.0},
+      {"coinsquantity", 300.0},
+      {"alltimepuzzles", std::string("lots")},
+      {"skippedpuzzles", std::string("")}},
+     std::nullopt,
+     kDeviceProgress,
+     true},
+    {"FractionalCompletedLevelsAreReplaced",
+     {{"completedlevels", 100.5},
+      {"coinsquantity", 300.0},
+      {"alltimepuzzles", 120.0},
+      {"skippedpuzzles", std::string("")}},
+     std::nullopt,
+     kDeviceProgress,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Reconcile, ::testing::ValuesIn(kReconcileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- values refused
+
+// Another device ahead within the list, with one value that may not be taken.
+struct BadValueCase {
+  const char* name;
+  const char* key;
+  CloudValue value;
+};
+void PrintTo(const BadValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RefusedAdoption : public AppleDevice, public ::testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(RefusedAdoption, LeavesTheSavedGameProgressAndPreferencesAsTheyWere) {
+  const BadValueCase& c = GetParam();
+  Store ahead{{"completedlevels", 100.0},
+              {"coinsquantity", 300.0},
+              {"alltimepuzzles", 120.0},
+              {"skippedpuzzles", std::string("101")},
+              {"soundenabled", std::string("false")}};
+  ahead[c.key] = c.value;
+  writeStore(cloud(), ahead);
+  const auto prefsBefore = f.prefs().prefArray();
+  const Store storeBefore = readStore(cloud());
+
+  plat::log::Capture log;
+  auto sync = make();
+  EXPECT_TRUE(adoptions.empty());
+  EXPECT_TRUE(savedGameKept());
+  EXPECT_EQ(f.prefs().prefArray(), prefsBefore);
+  EXPECT_EQ(readStore(cloud()), storeBefore);
+  EXPECT_TRUE(log.contains("PROBLEM syncMgr")) << "the refusal is reported";
+
+  // Asked again (the end-of-puzzle dialogue's "SYNC"), it is refused the same way.
+  EXPECT_FALSE(sync->syncThisDeviceToOtherFurtherAlong());
+  EXPECT_TRUE(adoptions.empty());
+  EXPECT_TRUE(savedGameKept());
+}
+
+const BadValueCase kBadValues[] = {
+    {"CoinsHuge", "coinsquantity", 1e300},
+    {"CoinsNegative", "coinsquantity", -1.0},
+    {"CoinsFractional", "coinsquantity", 2.5},
+    {"CoinsAboveTheBound", "coinsquantity", 1'000'001.0},
+    {"CoinsNotANumber", "coinsquantity", std::string("12abc")},
+    {"SkipFourEntries", "skippedpuzzles", std::string("101,102,103,104")},
+    {"SkipRepeated", "skippedpuzzles", std::string("101,101")},
+    {"SkipBeyondTheList", "skippedpuzzles", std::string("401")},
+    {"SkipZero", "skippedpuzzles", std::string("0")},
+    {"SkipEmptyEntry", "skippedpuzzles", std::string("101,,102")},
+    {"SkipNotText", "skippedpuzzles", 101.0},
+    {"BooleanNotBoolean", "soundenabled", std::string("maybe")},
+    {"BooleanUpperCase", "hasuserconsent", std::string("TRUE")},
+    {"BooleanAsNumber", "displayads", 1.0},
+    {"LevelNegative", "rategameatgameend", std::string("-3")},
+    {"LevelAboveTheBound", "nextvideoearnlevel", std::string("2000000")},
+    {"LevelWithSeparator", "remindaboutshaking", std::string("12|x")},
+    {"LevelFractional", "tobrinappearatgameend", std::string("11.5")},
+    {"StreakBadMonth", "streakstring", std::string("210301,211301")},
+    {"StreakTrailingComma", "streakstring", std::string("210301,")},
+    {"StreakWithSeparator", "streakstring", std::string("210301|soundEnabled=false")},
+    {"TypeListUnknownCode", "firsttypeplay", std::string("ag,zz")},
+    {"TypeCodeUnknown", "lastplayedpuzzletype", std::string("zz")},
+    {"TypeCodeEmpty", "lastplayedpuzzletype", std::string("")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedAdoption, ::testing::ValuesIn(kBadValues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SyncedPrefText, EachKindTakesItsOwnForms) {
+  struct Case {
+    const char* key;
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"soundEnabled", "true", true},
+      {"soundEnabled", "false", true},
+      {"soundEnabled", "", false},
+      {"remindAboutShaking", "0", true},
+      {"remindAboutShaking", "1000000", true},
+      {"remindAboutShaking", "", false},
+      {"remindAboutShaking", " 4", false},
+      {"streakString", "", true},
+      {"streakString", "210301", true},
+      {"streakString", "210301,210302", true},
+      {"streakString", "21030", false},
+      {"streakString", "210300", false},
+      {"firstTypePlay", "ag,an,hg,hp,hy,qx,rh,sy", true},
+      {"firstTypePlay", "--,--", true},
+      {"firstTypePlay", "", true},
+      {"firstTypePlay", "ag,-", false},
+      {"lastPlayedPuzzleType", "qx", true},
+      {"lastPlayedPuzzleType", "QX", false},
+      {"isEurope", "true|x", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SyncMgr::isValidSyncedPref(c.key, c.text), c.ok) << c.key << " \"" << c.text << '"';
+}
+
+// ---------------------------------------------------------------- adoption on request
+
+TEST_F(AppleDevice, AdoptionOnRequestWithoutALevelInTheStoreWipesNothing) {
+  auto sync = make();  // fills the empty store
+  ASSERT_TRUE(cloud().remove("completedlevels"));
+  EXPECT_FALSE(sync->syncThisDeviceToOtherFurtherAlong());
+  EXPECT_TRUE(adoptions.empty());
+  EXPECT_TRUE(savedGameKept());
+}
+
+TEST_F(AppleDevice, AdoptionOnRequestRefusesALevelBeyondTheList) {
+  auto sync = make();
+  writeStore(cloud(), {{"completedlevels", 401.0}, {"alltimepuzzles", 900.0}});
+  EXPECT_FALSE(sync->syncThisDeviceToOtherFurtherAlong());
+  EXPECT_TRUE(savedGameKept());
+  writeStore(cloud(), {{"completedlevels", 0.0}});
+  EXPECT_TRUE(sync->syncThisDeviceToOtherFurtherAlong()) << "no level done is a level like any other";
+  EXPECT_EQ(adoptions.back().completed, Value(0.0));
+  EXPECT_FALSE(savedGameKept());
+}
+
+TEST_F(AppleDevice, TheListFromTheContentManagerDecidesWhatLiesWithinIt) {
+  writeStore(cloud(),
+             {{"completedlevels", 100.0}, {"alltimepuzzles", 900.0}, {"skippedpuzzles", std::string("50")}});
+  // A list that holds only even levels, say: the skip entry is not one of them.
+  qp::SyncContentLink l = link();
+  l.levelInList = [](std::int64_t n) { return n % 2 == 0; };
+  SyncMgr evenOnly(f.ctx(), f.prefs(), f.saves(), f.constants(), l);
+  EXPECT_TRUE(evenOnly.syncThisDeviceToOtherFurtherAlong());
+  writeStore(cloud(), {{"skippedpuzzles", std::string("51")}});
+  adoptions.clear();
+  EXPECT_FALSE(evenOnly.syncThisDeviceToOtherFurtherAlong());
+  EXPECT_TRUE(adoptions.empty());
+}
+
+TEST_F(AppleDevice, TheIntegerLinkIsHandedOnlyCheckedNumbers) {
+  qp::SyncContentLink l = link();
+  l.adoptProgress = nullptr;
+  std::vector<std::array<int, 3>> handed;
+  std::vector<std::string> skipTexts;
+  l.syncFromOtherDevice = [&](int c, int k, int a, const std::string& s) {
+    handed.push_back({c, k, a});
+    skipTexts.push_back(s);
+  };
+  writeStore(cloud(), {{"completedlevels", 100.0}, {"coinsquantity", 1e300}, {"alltimepuzzles", 120.0}});
+  auto sync = std::make_unique<SyncMgr>(f.ctx(), f.prefs(), f.saves(), f.constants(), l);
+  EXPECT_TRUE(handed.empty());
+  writeStore(cloud(), {{"coinsquantity", std::string("250")}});
+  ASSERT_TRUE(cloud().remove("skippedpuzzles"));
+  EXPECT_TRUE(sync->syncThisDeviceToOtherFurtherAlong());
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0], (std::array<int, 3>{100, 250, 120}));
+  EXPECT_EQ(skipTexts[0], "") << "an absent skip list is handed over empty";
+}
+
+// ---------------------------------------------------------------- the end of a puzzle
+
+TEST_F(AppleDevice, OtherDeviceAheadNeedsMoreSolvedAnotherLevelAndALevelOfTheList) {
+  auto sync = make();
+  struct Case {
+    Store store;
+    bool ahead;
+    std::optional<int> level;
+  } cases[] = {
+      {{{"completedlevels", 100.0}, {"alltimepuzzles", 120.0}}, true, 100},
+      {{{"completedlevels", 12.0}, {"alltimepuzzles", 120.0}}, false, 12},    // the same level
+      {{{"completedlevels", 100.0}, {"alltimepuzzles", 80.0}}, false, 100},   // not more solved
+      {{{"completedlevels", 401.0}, {"alltimepuzzles", 500.0}}, false, 401},  // beyond the list
+      {{{"completedlevels", 400.0}, {"alltimepuzzles", 500.0}}, true, 400},
+      {{{"completedlevels", std::string("100")}, {"alltimepuzzles", std::string("120")}}, true, 100},
+      {{{"completedlevels", 100.5}, {"alltimepuzzles", 120.0}}, false, std::nullopt},
+      {{{"completedlevels", 1e300}, {"alltimepuzzles", 120.0}}, false, std::nullopt},
+      {{{"completedlevels", 100.0}, {"alltimepuzzles", std::string("x")}}, false, 100},
+  };
+  for (const auto& c : cases) {
+    writeStore(cloud(), c.store);
+    EXPECT_EQ(sync->otherDeviceAheadOfThis(13), c.ahead) << ::testing::PrintToString(c.level);
+    EXPECT_EQ(sync->getStoredLevelInCloud(), c.level);
+  }
+  ASSERT_TRUE(cloud().remove("alltimepuzzles"));
+  EXPECT_FALSE(sync->otherDeviceAheadOfThis(13));
+  ASSERT_TRUE(cloud().remove("completedlevels"));
+  EXPECT_EQ(sync->getStoredLevelInCloud(), std::nullopt);
+}
+
+TEST_F(AppleDevice, AfterAPuzzleThisDevicePushesProgressSkipsAndStreak) {
+  auto sync = make();
+  figures = {13, 42, 400, 81};
+  skips = {3};
+  ASSERT_TRUE(f.prefs().setPref("streakString", "210301,210302,210303"));
+  ASSERT_TRUE(f.prefs().setPref("soundEnabled", false));  // no mode: not pushed
+  sync->afterPuzzleCompleteSync();
+  const Store s = readStore(cloud());
+  EXPECT_EQ(s.at("completedlevels"), CloudValue(13.0));
+  EXPECT_EQ(s.at("coinsquantity"), CloudValue(42.0));
+  EXPECT_EQ(s.at("alltimepuzzles"), CloudValue(81.0));
+  EXPECT_EQ(s.at("skippedpuzzles"), CloudValue(std::string("3")));
+  EXPECT_EQ(s.at("streakstring"), CloudValue(std::string("210301,210302,210303")));
+  EXPECT_EQ(s.at("soundenabled"), CloudValue(std::string("true")));
+}
+
+TEST_F(AppleDevice, AfterAPuzzleNothingIsPushedOverADeviceBeyondTheList) {
+  writeStore(cloud(), {{"completedlevels", 450.0}, {"coinsquantity", 9.0}, {"alltimepuzzles", 500.0}});
+  auto sync = make();
+  // Even once the store has come back within the list: the figure remembered decides.
+  writeStore(cloud(), {{"completedlevels", 20.0}});
+  const Store before = readStore(cloud());
+  figures = {13, 42, 400, 81};
+  sync->afterPuzzleCompleteSync();
+  EXPECT_EQ(readStore(cloud()), before);
+}
+
+// ---------------------------------------------------------------- single pushes and the reset
+
+TEST_F(AppleDevice, SinglePushesWriteTheirOwnKeyOnly) {
+  auto sync = make();
+  figures = {13, 55, 400, 81};
+  skips = {3, 9};
+  ASSERT_TRUE(f.prefs().setPref("soundEnabled", false));
+  ASSERT_TRUE(f.prefs().setPref("seenIntroVideo", true));
+
+  sync->setCloudCoins();
+  sync->newPrefFromLocalPrefObject("soundEnabled");
+  plat::log::Capture log;
+  sync->newPrefFromLocalPrefObject("seenIntroVideo");  // not of the sync list
+  EXPECT_TRUE(log.contains("PROBLEM"));
+  Store s = readStore(cloud());
+  EXPECT_EQ(s.at("coinsquantity"), CloudValue(55.0));
+  EXPECT_EQ(s.at("completedlevels"), CloudValue(12.0));
+  EXPECT_EQ(s.at("skippedpuzzles"), CloudValue(std::string("3,7")));
+  EXPECT_EQ(s.at("soundenabled"), CloudValue(std::string("false")));
+  EXPECT_FALSE(s.count("seenintrovideo"));
+
+  sync->setCloudSkippedList();
+  s = readStore(cloud());
+  EXPECT_EQ(s.at("skippedpuzzles"), CloudValue(std::string("3,9")));
+  EXPECT_EQ(s.at("alltimepuzzles"), CloudValue(80.0));
+}
+
+TEST_F(AppleDevice, DeletingTheStoreThenInitializingFillsItFromThisDevice) {
+  writeStore(cloud(), {{"completedlevels", 450.0},
+                       {"coinsquantity", 9.0},
+                       {"alltimepuzzles", 500.0},
+                       {"skippedpuzzles", std::string("")},
+                       {"soundenabled", std::string("false")},
+                       {"otherkey", std::string("kept")}});
+  auto sync = make();
+  sync->deleteAllCloudInfo();
+  EXPECT_EQ(readStore(cloud()), (Store{{"otherkey", std::string("kept")}}));
+  sync->initialize();
+  Store expected = kDeviceProgress;
+  for (const auto& [k, v] : localPrefsAsCloud()) expected[k] = v;
+  expected["otherkey"] = std::string("kept");
+  EXPECT_EQ(readStore(cloud()), expected);
+  EXPECT_TRUE(adoptions.empty());
+}
+
+// ---------------------------------------------------------------- two devices, one cloud folder
+
+// One copy of the game: its own documents folder, a cloud folder it may share, and a session
+// with the game's shared objects built as start-up builds them. Documents outlive a stop, so a
+// later start is the same device launched again.
+class Device {
+ public:
+  Device(const std::string& cloudDir, PlatformKind kind = PlatformKind::Apple) {
+    launch_.config.folders = plat::io::Folders(docs_.path(), qptest::resourcesDir());
+    launch_.config.device.platform = kind;
+    launch_.config.device.osVersion = kind == PlatformKind::Apple ? "14.2" : "11";
+    launch_.config.seed = 7;
+    launch_.seed = 7;
+    launch_.cloudDir = cloudDir;
+  }
+  ~Device() { stop(); }
+  qp::App& start() {
+    session_ = std::make_unique<plat::Session>(launch_, &backend_, audio_);
+    app_ = std::make_unique<qp::App>(session_->context());
+    return *app_;
+  }
+  void stop() {
+    app_.reset();
+    session_.reset();
+  }
+  qp::App& a() { return *app_; }
+  qp::ProgressTuple progress() { return app_->contentMgr->returnMainLevelsCompleted(); }
+
+  // The next puzzle solved, as the game scene and the end-of-puzzle dialogue do it: the level
+  // recorded, the reminders set, the coins credited, then the sync step. Answers whether the
+  // dialogue would ask to synchronize.
+  bool solveNext() {
+    qp::App& g = *app_;
+    const qp::PuzzleInfo info = g.contentMgr->returnNextPuzzleData(qp::ContentMgr::kMainType);
+    g.contentMgr->recordLevelCompleted(qp::ContentMgr::kMainType, info.numberstring);
+    g.notificationMgr->puzzleEndSetNotifications(info.levelnumber);
+    g.contentMgr->incrementMainLevelsCompleted(0,
+                                               qp::ContentMgr::returnCoinsThisLevel(info.levelnumber).coins);
+    const bool ask = g.syncMgr->otherDeviceAheadOfThis(info.levelnumber);
+    if (!ask) g.syncMgr->afterPuzzleCompleteSync();
+    return ask;
+  }
+  // The next puzzle skipped, as the game scene does it.
+  void skipNext() {
+    qp::App& g = *app_;
+    const qp::PuzzleInfo info = g.contentMgr->returnNextPuzzleData(qp::ContentMgr::kMainType);
+    ASSERT_TRUE(g.contentMgr->newSkippedPuzzle(info.levelnumber));
+    g.contentMgr->recordLevelCompleted(qp::ContentMgr::kMainType, info.numberstring);
+    g.syncMgr->setCloudSkippedList();
+  }
+  std::string docFile(const std::string& name) const { return docs_.file(name); }
+
+ private:
+  qptest::TempDir docs_;
+  plat::LaunchOptions launch_;
+  plat::RecordingAudio audio_;
+  plat::FixedMetricsBackend backend_;
+  std::unique_ptr<plat::Session> session_;
+  std::unique_ptr<qp::App> app_;
+};
+
+TEST(CloudSyncTwoDevices, TheDeviceFurtherAheadWinsAndTheOtherAdoptsItsProgress) {
+  qptest::TempDir cloudDir;
+  plat::CloudStore store(cloudDir.path());
+  Device first(cloudDir.path()), second(cloudDir.path());
+
+  // The second device is new and has a puzzle in progress and a skipped puzzle's save.
+  {
+    qp::App& b = second.start();
+    Board board;
+    b.saveObject->saveQuillopGame("main", "ruvud_00001.xml", 1, "documents", board, false, Value());
+    b.saveObject->saveQuillopGame("main", "ruvud_00002.xml", 2, "documents", board, true, Value(2));
+    ASSERT_TRUE(b.saveObject->returnIfSavedGame("main"));
+    second.stop();
+  }
+  const Store filledByTheNewDevice = readStore(store);
+  EXPECT_EQ(filledByTheNewDevice.at("alltimepuzzles"), CloudValue(0.0));
+  EXPECT_EQ(filledByTheNewDevice.size(), 18u);
+
+  // The first device plays: three solved, one skipped, one more solved; a synced setting.
+  qp::App& a = first.start();
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(first.solveNext());
+  first.skipNext();
+  EXPECT_FALSE(first.solveNext());
+  ASSERT_TRUE(a.prefObject->setPref("soundEnabled", false, "sync"));
+  a.prefObject->setNewRateGameAppear(5);
+  a.prefObject->addDateToStreak("210301");
+  const qp::ProgressTuple played = first.progress();
+  ASSERT_EQ(played.completedlevels, 5);
+  ASSERT_EQ(played.alltimepuzzles, 5);
+  EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(5.0));
+  EXPECT_EQ(readStore(store).at("skippedpuzzles"), CloudValue(std::string("4")));
+  EXPECT_EQ(readStore(store).at("soundenabled"), CloudValue(std::string("false")));
+  const std::string rateLevel = *a.prefObject->getPrefString("rateGameAtGameEnd");
+  EXPECT_EQ(readStore(store).at("rategameatgameend"), CloudValue(rateLevel));
+  const std::string firstStreak = *a.prefObject->getPrefString("streakString");
+  ASSERT_EQ(firstStreak, "210301");
+  first.stop();
+
+  // The second device starts again: the store is ahead, within its list. It adopts.
+  qp::App& b = second.start();
+  EXPECT_EQ(second.progress(), played);
+  EXPECT_EQ(b.contentMgr->returnSkippedPuzzles(), std::vector<int>{4});
+  EXPECT_EQ(b.contentMgr->returnNextPuzzleData(qp::ContentMgr::kMainType).numberstring, "00006");
+  EXPECT_EQ(b.prefObject->getPref("soundEnabled"), Value(false));
+  EXPECT_EQ(*b.prefObject->getPrefString("rateGameAtGameEnd"), rateLevel);
+  EXPECT_EQ(*b.prefObject->getPrefString("streakString"), firstStreak);
+  EXPECT_FALSE(b.saveObject->returnIfSavedGame("main")) << "the puzzle in progress is given up";
+  EXPECT_TRUE(plat::io::exists(second.docFile("quil_main_2.txt"))) << "skipped puzzles' files stay";
+
+  // Both run now. The first device starts level with the store and overwrites it with the same.
+  qp::App& a2 = first.start();
+  EXPECT_EQ(first.progress(), played);
+  // The second device goes on (driven through its own objects: the first is the running game of
+  // this process) and pushes after each puzzle.
+  EXPECT_FALSE(second.solveNext());
+  EXPECT_FALSE(second.solveNext());
+  EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(7.0));
+  EXPECT_EQ(readStore(store).at("alltimepuzzles"), CloudValue(7.0));
+  second.stop();
+
+  // The first device solves level 6: another device is ahead, so the end-of-puzzle dialogue is
+  // told so and nothing is pushed over the further device's figures.
+  EXPECT_TRUE(first.solveNext());
+  EXPECT_EQ(a2.syncMgr->getStoredLevelInCloud(), 7);
+  EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(7.0));
+  // The player answers "SYNC".
+  EXPECT_TRUE(a2.syncMgr->syncThisDeviceToOtherFurtherAlong());
+  EXPECT_EQ(first.progress().completedlevels, 7);
+  EXPECT_EQ(first.progress().alltimepuzzles, 7);
+  EXPECT_EQ(a2.contentMgr->returnNextPuzzleData(qp::ContentMgr::kMainType).numberstring, "00008");
+  EXPECT_FALSE(first.solveNext());
+  EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(8.0));
+}
+
+TEST(CloudSyncTwoDevices, AnAndroidDeviceOnTheSameFolderNeverTouchesIt) {
+  qptest::TempDir cloudDir;
+  plat::CloudStore store(cloudDir.path());
+  ASSERT_TRUE(store.setNumber("completedlevels", 90));
+  ASSERT_TRUE(store.setNumber("alltimepuzzles", 120));
+  const auto before = plat::io::readText(store.filePath());
+
+  Device android(cloudDir.path(), PlatformKind::Android);
+  qp::App& g = android.start();
+  EXPECT_FALSE(g.syncMgr->active);
+  EXPECT_FALSE(android.solveNext());
+  ASSERT_TRUE(g.prefObject->setPref("soundEnabled", false, "sync"));
+  g.syncMgr->setCloudCoins();
+  EXPECT_FALSE(g.syncMgr->syncThisDeviceToOtherFurtherAlong());
+  EXPECT_EQ(android.progress().completedlevels, 1);
+  EXPECT_EQ(plat::io::readText(store.filePath()), before);
+}
+
+}  // namespace
