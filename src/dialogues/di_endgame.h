@@ -20,6 +20,7 @@
 
 #include "dialogues/dialogue.h"
 #include "platform/display/display.h"
+#include "platform/runtime/runtime.h"
 
 namespace qp {
 
@@ -71,6 +72,7 @@ class DiEndgame : public Dialogue {
  private:
   void determineCoinsAndAddThem();
   GameDialogueHostRef gameScreenObj_;
+  plat::TimerId coinsLanded_ = 0;
 };
 
 }  // namespace qp

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame/syncMgr.h"
 #include "platform/display/display.h"
 #include "platform/input/input.h"
 #include "platform/scenes/scenes.h"
@@ -26,13 +27,17 @@ class Button;
 class ButtonUi;
 class StatusBar;
 
-class DiSkipping : public plat::Scene {
+class DiSkipping : public plat::Scene, public SyncActiveScreen {
  public:
   static constexpr const char* kName = "di_skipping";
   static constexpr float kIPhoneXMultiple = 0.82f;
 
   void create(plat::Group& view) override;
   void clean() override;
+
+  // SyncActiveScreen: new cloud data shows in the status bar.
+  void refreshFromGoogleSync() override;
+  plat::Watch watch() const override { return plat::Scene::watch(); }
 
   // A puzzle button's release with its id (the level string).
   void tappedPuzzleButton(const std::string& levelString);

@@ -96,7 +96,8 @@ class DialogueRegistry {
 
   // Step 4 to 6 of opening: stores d under its name (a dialogue already held under that name is
   // removed first), brings it to the front of its group, appends the name and, with fadeIn,
-  // starts beginTransition("in", false). Null is ignored.
+  // starts beginTransition("in", false). Null is ignored. A screen whose status bar stays above
+  // the dialogue (the end of a puzzle, the helpers menu) brings the bar to the front after this.
   void open(Dialogue* d, bool fadeIn);
 
   // Found: the held dialogue's remove() and its field cleared, then the name dropped (the later

@@ -12,8 +12,9 @@
 // cursor, delayed steps owned by the tutorial and remove(). The tutorial's group itself is left
 // to the caller, which takes it off the display once remove() returns.
 //
-// In now: the script's steps with their timings and texts, panels placed at once (no slides,
-// blinks or arrows), no host figure, no definition card.
+// In now: the script's steps with their timings and texts; a panel appears when its slide-in
+// would start and goes when its slide-out would end (no slides, blinks or arrows); no host
+// figure.
 //
 // Display names: "tutorial_touchlayer", the panels "panel1" ... with their texts
 // "panel1_text" ...; the hand cursor "tutorial_handcursor".
@@ -73,7 +74,7 @@ class TutorialStage : public plat::Group {
   GameDialogueHostRef gameScreen_;
 
  private:
-  bool onTouch(const plat::TouchEvent& e);
+  bool handleTouch(const plat::TouchEvent& e);
   std::map<std::string, plat::TimerId> timers_;
   bool touchOn_ = false;
   bool removed_ = false;

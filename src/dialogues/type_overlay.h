@@ -8,9 +8,11 @@
 //
 // States (nowShowing): "hidden" -> "transition" -> "instructions" -> "transition" -> "hidden".
 //
-// In now: the card shown and hidden at once at its place (no slides, no mask, no video panel),
-// the type button, the hand cursor, the first-play path without its video (the card shows
-// without touch; 1750 ms later the card takes touches).
+// In now: the card jumps to its shown place when a show starts and back when it is hidden (no
+// slides, no mask: a parked card and video button are not drawn), with the show's 1100 ms and the
+// hide's 1050 ms; the tap text without its pulse; the type button; the hand cursor; the
+// first-play path without its video (the card shows without touch and takes touches 1750 ms
+// later). Not in yet: the slides, the mask, the edge effect while held, the video panel.
 //
 // Display names: "typeoverlay_holder", "typeoverlay_card", "typebutton", "videobutton",
 // "typeoverlay_taptext".

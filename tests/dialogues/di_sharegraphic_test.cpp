@@ -1,0 +1,120 @@
+// The share dialogue against a fake game scene: its texts by the solved flag, the share request in
+// the outbox, the refusal when the popup cannot be shown, and its three ways to close.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogues/di_sharegraphic.h"
+#include "dialogues/dialogue_fixture.h"
+#include "platform/script/session.h"
+#include "platform/system/apps.h"
+#include "ui/button_ui.h"
+
+namespace {
+
+using qp::DiSharegraphic;
+
+class DiSharegraphicSeam : public qptest::DialogueTest {
+ protected:
+  DiSharegraphic* open(bool isGameEnd, const std::string& level = "00042") {
+    auto* d = DiSharegraphic::create(host->registry.generateName("sharegraphic_"), host->ref(),
+                                     "gamecapture.png", f.documents(), isGameEnd, level);
+    host->registry.open(d, false);
+    return d;
+  }
+  std::vector<plat::json::Json> shares() {
+    std::vector<plat::json::Json> out;
+    for (auto& r : a().sys.apps.outbox().records())
+      if (r.value("kind", "") == "share") out.push_back(r);
+    return out;
+  }
+  std::string site() { return a().sys.settings.stringOr("contact.productWebsite", ""); }
+};
+
+TEST_F(DiSharegraphicSeam, TheQuestionAndTheSharedTextsFollowTheSolvedFlag) {
+  for (bool solved : {true, false}) {
+    SCOPED_TRACE(solved);
+    DiSharegraphic* d = open(solved);
+    EXPECT_EQ(d->alpha, 1.f);  // shows at once
+    EXPECT_EQ(d->question->text(),
+              solved ? "Share your success\nwith friends!" : "Get friendly assistance.\nShare this puzzle.");
+    EXPECT_EQ(d->instructs->text(), "Tap the SHARE button and choose\nhow you wish to do this.");
+    const std::size_t before = shares().size();
+    ASSERT_TRUE(tapObject(d->shareBtn.get()));
+    const auto s = shares();
+    ASSERT_EQ(s.size(), before + 1);
+    const auto& r = s.back();
+    EXPECT_EQ(r.value("service", ""), "facebook");
+    EXPECT_EQ(r.value("subject", ""), "Help Me with a Word Puzzle?");
+    EXPECT_EQ(r.value("message", ""), DiSharegraphic::popupMessage(solved, site()));
+    EXPECT_EQ(r.value("url", ""), site() + "/sendpuzzles/sendqxop_00042.jpg");
+    EXPECT_EQ(r.value("image", ""), f.docFile("gamecapture.png"));
+    EXPECT_FALSE(d->wasRemoved());  // SHARE leaves it open
+    host->registry.instantRemoveAllDialogues();
+  }
+  EXPECT_NE(DiSharegraphic::popupMessage(true, "S").find("I just solved it."), std::string::npos);
+  EXPECT_EQ(
+      DiSharegraphic::popupMessage(false, "S").substr(DiSharegraphic::popupMessage(false, "S").size() - 9),
+      "S.       ");
+  EXPECT_EQ(
+      DiSharegraphic::popupMessage(true, "S").substr(DiSharegraphic::popupMessage(true, "S").size() - 3),
+      "S .");
+}
+
+TEST_F(DiSharegraphicSeam, WithoutThePopupSharingShowsTheErrorAndTheDialogueStays) {
+  a().sys.apps.setPopupAvailable("facebook", false);
+  DiSharegraphic* d = open(false);
+  ASSERT_TRUE(tapObject(d->shareBtn.get()));
+  ASSERT_FALSE(alertTitles().empty());
+  EXPECT_EQ(alertTitles().back(), "Error");
+  EXPECT_EQ(f.session().alerts().history().back().message, "Can't display the Social Plugin for Facebook");
+  EXPECT_TRUE(shares().empty());
+  EXPECT_FALSE(d->wasRemoved());
+}
+
+TEST_F(DiSharegraphicSeam, DoneTheBackdropAndThePictureCloseItThroughTheScene) {
+  enum Way { Done, Backdrop, Picture, BackKey };
+  for (Way way : {Done, Backdrop, Picture, BackKey}) {
+    SCOPED_TRACE(int(way));
+    DiSharegraphic* d = open(true);
+    const std::string name = d->dialogueName();
+    sounds();
+    switch (way) {
+      case Done:
+        ASSERT_TRUE(tapObject(d->backBtn.get()));
+        break;
+      case Backdrop:
+        touch(plat::TouchPhase::Began, 5, a().Constants->actualH - 5.f);
+        break;
+      case Picture:
+        ASSERT_TRUE(tapObject(d->background.get()));
+        break;
+      case BackKey:
+        EXPECT_TRUE(host->registry.handOverBackKey());
+        break;
+    }
+    EXPECT_EQ(host->count("closeShareDialogue(" + name + ")"), 1);
+    EXPECT_TRUE(d->wasRemoved());
+    EXPECT_TRUE(host->registry.empty());
+    if (way == Backdrop || way == Picture) {
+      const auto s = sounds();
+      EXPECT_NE(std::find(s.begin(), s.end(), "click"), s.end());
+    }
+    if (way == Backdrop) touch(plat::TouchPhase::Ended, 5, a().Constants->actualH - 5.f);
+    host->calls.clear();
+  }
+}
+
+TEST_F(DiSharegraphicSeam, ItLogsItsViewAndHasNoFade) {
+  frames(2);  // the analytics service reports its start
+  DiSharegraphic* d = open(false);
+  const auto events = analyticsEvents();
+  EXPECT_NE(std::find(events.begin(), events.end(), "ViewOurShareGraphic"), events.end());
+  d->beginTransition("out", true);
+  advance(500);
+  EXPECT_FALSE(d->wasRemoved());
+  EXPECT_EQ(d->alpha, 1.f);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The host's hint panel: the slides, the hiding while typing, the tab and the panel's touch, and
+// removal in the middle of a slide.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogues/di_tobrinhint.h"
+#include "dialogues/dialogue_fixture.h"
+#include "frame/constantsHolder.h"
+#include "ui/ui.h"
+
+namespace {
+
+using qp::DiTobrinhint;
+
+class DiTobrinhintSeam : public qptest::DialogueTest {
+ protected:
+  DiTobrinhint* open() {
+    auto* p = DiTobrinhint::create("tobrinhint", host->ref(), {"TOBRIN'S SPECIAL HINT", "Think of summer."});
+    host->registry.open(p, false);
+    return p;
+  }
+  float x(DiTobrinhint* p) { return p->dialogue->x; }
+};
+
+TEST_F(DiTobrinhintSeam, SlidesInOver500msFromTheLeftEdge) {
+  DiTobrinhint* p = open();
+  const auto& C = *a().Constants;
+  EXPECT_EQ(p->leftmostX, -744.f);
+  EXPECT_EQ(p->rightmostX, float(-744 + 646 - C.centerOffsetX));
+  EXPECT_EQ(x(p), p->leftmostX);
+  EXPECT_EQ(p->currPosition, "none");
+  EXPECT_FALSE(p->touchable);
+  EXPECT_EQ(sounds(), std::vector<std::string>{"gliphup1"});
+  advance(250);
+  EXPECT_GT(x(p), p->leftmostX);
+  EXPECT_LT(x(p), p->rightmostX);
+  advance(270);
+  EXPECT_EQ(x(p), p->rightmostX);
+  EXPECT_EQ(p->currPosition, "right");
+  EXPECT_TRUE(p->touchable);
+  EXPECT_TRUE(p->dialogue->find("tobrinhint_taphide"));
+  EXPECT_EQ(static_cast<plat::Text*>(p->dialogue->find("tobrinhint_taphide"))->text(), "( TAP TO HIDE )");
+  EXPECT_EQ(static_cast<plat::Text*>(p->dialogue->find("tobrinhint_text"))->text(), "Think of summer.");
+  // The tab is on screen at the left edge when the panel is pushed back.
+  EXPECT_EQ(p->leftmostX + 748, 4.f);
+}
+
+TEST_F(DiTobrinhintSeam, TypingPushesItBackOnlyWhenItIsShownAndStill) {
+  DiTobrinhint* p = open();
+  advance(200);
+  p->possiblySlideOutWhenTyping();  // still sliding in: nothing
+  advance(320);
+  EXPECT_EQ(p->currPosition, "right");
+  sounds();
+  p->possiblySlideOutWhenTyping();
+  EXPECT_EQ(sounds(), std::vector<std::string>{"nice1"});
+  EXPECT_FALSE(p->touchable);
+  advance(200);
+  p->possiblySlideOutWhenTyping();  // sliding out: nothing more
+  EXPECT_TRUE(sounds().empty());
+  advance(320);
+  EXPECT_EQ(p->currPosition, "left");
+  EXPECT_EQ(x(p), p->leftmostX);
+  p->possiblySlideOutWhenTyping();  // pushed back: nothing
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_EQ(p->currPosition, "left");
+}
+
+TEST_F(DiTobrinhintSeam, ATouchOnThePanelHidesItAndTheTabBringsItBackOnce) {
+  DiTobrinhint* p = open();
+  advance(520);
+  auto* body = p->dialogue->find("tobrinhint_text");
+  ASSERT_TRUE(tapObject(body));
+  EXPECT_FALSE(p->touchable);
+  advance(520);
+  EXPECT_EQ(p->currPosition, "left");
+  // Two quick taps on the tab: the second falls within the slide and is ignored.
+  ASSERT_TRUE(tapObject(p->hintSlideBtn.get()));
+  ASSERT_TRUE(tapObject(p->hintSlideBtn.get()));
+  advance(520);
+  EXPECT_EQ(p->currPosition, "right");
+  EXPECT_EQ(x(p), p->rightmostX);
+}
+
+TEST_F(DiTobrinhintSeam, RemovedMidSlideItsSlideNeverEnds) {
+  DiTobrinhint* p = open();
+  advance(250);
+  plat::Ref<DiTobrinhint> ref(p);
+  host->registry.removeMajorDialogueFromList("tobrinhint");
+  advance(600);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_TRUE(host->registry.empty());
+}
+
+TEST_F(DiTobrinhintSeam, ItHasNoFadeAndNoBackButton) {
+  DiTobrinhint* p = open();
+  p->beginTransition("out", true);
+  advance(600);
+  EXPECT_FALSE(p->wasRemoved());
+  EXPECT_FALSE(p->backBtn);
+  EXPECT_FALSE(host->registry.handOverBackKey());
+}
+
+}  // namespace
