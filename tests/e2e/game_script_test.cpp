@@ -1,0 +1,196 @@
+// The built program, headless, as a player plays it: on an empty documents folder Play, the first
+// five puzzles solved by taps (both tutorial puzzles among them), puzzle 6 skipped, the program
+// closed in the middle of puzzle 7; started again, puzzle 7 is as it was left and is finished.
+// The level and the coins on the status bar after each puzzle, and the level record, the counter
+// and the saved games between the two runs.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/io/files.h"
+#include "platform/io/json_util.h"
+#include "support/harness.h"
+
+namespace {
+
+using Json = plat::json::Json;
+
+std::string scriptPath(const std::string& name) {
+  return std::string(QP_SOURCE_DIR) + "/tests/e2e/scripts/" + name;
+}
+
+// Runs the program in dir under SDL's dummy drivers; the exit code, or -1.
+int runGame(const std::string& dir, const std::vector<std::string>& args) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    const int fd = ::open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (fd < 0 || null < 0) ::_exit(121);
+    ::dup2(fd, 2);
+    ::dup2(null, 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string bin = QP_GAME_BINARY;
+    std::vector<std::string> copy = args;
+    std::vector<char*> argv{bin.data()};
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(bin.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  int status = 0;
+  for (;;) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program did not end within 120 s";
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Json readJson(const std::string& path) {
+  return Json::parse(plat::io::readText(path).value_or(""), nullptr, false);
+}
+
+// Depth first: every node by name (the first of each), and the texts of the status bar's displays.
+void walk(const Json& node, std::map<std::string, Json>& byName, std::map<std::string, std::string>& bar,
+          const std::string& display) {
+  if (!node.is_object()) return;
+  const std::string name = plat::json::getString(node, "name").value_or("");
+  if (!name.empty() && !byName.count(name)) byName[name] = node;
+  std::string d = display;
+  if (name == "leveldisplay" || name == "coindisplay") d = name;
+  if (!d.empty() && plat::json::getString(node, "kind").value_or("") == "text")
+    bar[d] = plat::json::getString(node, "text").value_or("");
+  const auto it = node.find("children");
+  if (it == node.end() || !it->is_array()) return;
+  for (const auto& c : *it) walk(c, byName, bar, d);
+}
+
+struct Dump {
+  std::map<std::string, Json> byName;
+  std::map<std::string, std::string> bar;
+  bool ok = false;
+  explicit Dump(const std::string& path) {
+    const Json j = readJson(path);
+    ok = j.is_object();
+    walk(j, byName, bar, "");
+  }
+  // The letters of the word in progress, in order.
+  std::string word() const {
+    std::string w;
+    const auto it = byName.find("activeAnswerGroup");
+    if (it == byName.end()) return w;
+    std::map<std::string, std::string> none;
+    std::function<void(const Json&)> texts = [&](const Json& n) {
+      if (plat::json::getString(n, "kind").value_or("") == "text" &&
+          plat::json::getBool(n, "visible").value_or(false))
+        w += plat::json::getString(n, "text").value_or("");
+      if (auto c = n.find("children"); c != n.end() && c->is_array())
+        for (const auto& k : *c) texts(k);
+    };
+    texts(it->second);
+    return w;
+  }
+};
+
+class GameScript : public ::testing::Test {
+ protected:
+  std::string file(const std::string& name) const { return dir_.file(name); }
+  std::string docs() const { return dir_.file("docs"); }
+  int run(const std::string& script, int seed) {
+    plat::io::makeDirs(docs());
+    return runGame(dir_.path(), {"--headless", "--documents", docs(), "--seed", std::to_string(seed),
+                                 "--script", scriptPath(script)});
+  }
+  std::string err() const { return plat::io::readText(dir_.file("stderr.txt")).value_or(""); }
+
+ private:
+  qptest::TempDir dir_;
+};
+
+TEST_F(GameScript, FivePuzzlesASkipAQuitAndTheResume) {
+  ASSERT_EQ(run("game_run1.txt", 5), 0) << err();
+
+  // After each continue the bar shows the next level and the coins: 50 to start, 2 a puzzle below
+  // level 50, none for the skip.
+  struct Step {
+    const char* dump;
+    const char* level;
+    const char* coins;
+  };
+  for (const Step& s :
+       {Step{"after1.json", "2", "52"}, Step{"after2.json", "3", "54"}, Step{"after3.json", "4", "56"},
+        Step{"after4.json", "5", "58"}, Step{"after5.json", "6", "60"}, Step{"after6.json", "7", "60"},
+        Step{"p7_mid.json", "7", "60"}}) {
+    SCOPED_TRACE(s.dump);
+    Dump d(file(s.dump));
+    ASSERT_TRUE(d.ok);
+    EXPECT_EQ(d.bar["leveldisplay"], s.level);
+    EXPECT_EQ(d.bar["coindisplay"], s.coins);
+  }
+  // The first end dialogue was the tutorial's.
+  Dump first(file("p1_solved.json"));
+  ASSERT_TRUE(first.byName.count("gameend_title"));
+  const std::string title = plat::json::getString(first.byName["gameend_title"], "text").value_or("");
+  EXPECT_TRUE(title == "DONE!" || title == "THANK YOU!") << title;
+
+  // The stores between the runs.
+  const Json record = readJson(docs() + "/ko_main_content.txt");
+  ASSERT_TRUE(record.is_object());
+  EXPECT_EQ(record["lastplayed"], "00006");
+  EXPECT_EQ(record["skippedpuzzles"], Json::array({6}));
+  const Json main = readJson(docs() + "/quil_main.txt");
+  ASSERT_TRUE(main.is_object());
+  EXPECT_EQ(main["saved"], true);
+  EXPECT_EQ(main["levelnum"], 7);
+  EXPECT_EQ(main["letterarray"]["wordInProgress"], "SE");
+  const Json skipped = readJson(docs() + "/quil_main_6.txt");
+  ASSERT_TRUE(skipped.is_object());
+  EXPECT_EQ(skipped["levelnum"], 6);
+  Dump mid(file("p7_mid.json"));
+  EXPECT_EQ(mid.word(), "SE");
+
+  ASSERT_EQ(run("game_run2.txt", 6), 0) << err();
+  Dump resumed(file("p7_resumed.json"));
+  ASSERT_TRUE(resumed.ok);
+  EXPECT_EQ(resumed.word(), "SE");
+  EXPECT_EQ(resumed.bar["leveldisplay"], "7");
+  EXPECT_EQ(resumed.bar["coindisplay"], "60");
+  // Every tile where it was and as it looked.
+  for (int k = 1; k <= 6; ++k) {
+    const std::string n = "let_00" + std::to_string(k);
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(mid.byName.count(n) && resumed.byName.count(n));
+    for (const char* field : {"x", "y", "alpha"})
+      EXPECT_EQ(plat::json::getNumber(mid.byName[n], field), plat::json::getNumber(resumed.byName[n], field))
+          << field;
+    EXPECT_EQ(mid.byName[n]["visible"], resumed.byName[n]["visible"]);
+  }
+  Dump after(file("after7.json"));
+  EXPECT_EQ(after.bar["leveldisplay"], "8");
+  EXPECT_EQ(after.bar["coindisplay"], "62");
+  const Json record2 = readJson(docs() + "/ko_main_content.txt");
+  EXPECT_EQ(record2["lastplayed"], "00007");
+  EXPECT_EQ(record2["skippedpuzzles"], Json::array({6}));
+  EXPECT_EQ(readJson(docs() + "/quil_main.txt")["saved"], false);
+  EXPECT_TRUE(plat::io::exists(docs() + "/quil_main_6.txt")) << "the skipped puzzle keeps its board";
+}
+
+}  // namespace
