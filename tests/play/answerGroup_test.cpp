@@ -414,6 +414,7 @@ TEST_F(AnswerGroupTest, WordIsCentredByTheTablesOfItsLength) {
     plat::Image* bkg = rows->activeanswerbkg();
     ASSERT_NE(bkg, nullptr);
     EXPECT_EQ(bkg->path(), "gfx/letters/active_answer_bkg_" + std::to_string(n) + ".png");
+    EXPECT_TRUE(bkg->found());  // the resources hold it
     EXPECT_FLOAT_EQ(bkg->xScale, float(AnswerGroup::kActiveBkgScaleA[t]));
     EXPECT_FLOAT_EQ(bkg->x, wg->x + std::floor(width / 2));
     EXPECT_FLOAT_EQ(bkg->y, wg->y + std::floor(float(0.45 * 64 * scale)));
@@ -550,6 +551,7 @@ TEST_F(AnswerGroupTest, WordLetterShowsWhenItsFlyingCopyLands) {
   ASSERT_NE(b, nullptr);
   // A grey tile that says its letter and takes itself back.
   EXPECT_EQ(b->upImage->path(), "gfx/letters/ltr_bkg_0_up.png");
+  EXPECT_TRUE(b->upImage->found() && b->downImage->found() && b->inactiveImage->found());
   EXPECT_EQ(b->getText(), "H");
   EXPECT_EQ(b->soundName, "hollow");
   EXPECT_EQ(b->_id, qp::Value("let_1"));

@@ -22,9 +22,7 @@ using qp::OneAnswer;
 
 class OneAnswerTest : public ::testing::Test {
  protected:
-  ~OneAnswerTest() override {
-    app.reset();
-  }
+  ~OneAnswerTest() override { app.reset(); }
   plat::Stage& stage() { return f.plat().stage; }
   OneAnswer* make(int row, int length, bool bar, int qty, const std::string& type) {
     return OneAnswer::create(holder, row, length, holder, bar, qty, type);
@@ -69,6 +67,10 @@ TEST_P(RowLayout, BoxesCentredWithTheHyphenSlotWhereThereIsOne) {
     EXPECT_FLOAT_EQ(b->x, left + float(j - 1) * 45 + 24);
     EXPECT_FLOAT_EQ(b->y, r->beginY());
     EXPECT_EQ(r->boxText(j)->text(), " ");
+    auto* well = dynamic_cast<plat::Image*>(b->child(0));
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(well->path(), "gfx/letters/ans_letter_bkg_single.png");
+    EXPECT_TRUE(well->found());
   }
   EXPECT_EQ(r->box(c.length + 1), nullptr);
   if (c.hyphen) {
@@ -78,6 +80,7 @@ TEST_P(RowLayout, BoxesCentredWithTheHyphenSlotWhereThereIsOne) {
     auto* img = dynamic_cast<plat::Image*>(r->hyphen()->child(0));
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->path(), "gfx/letters/ans_letter_bkg_hyphen.png");
+    EXPECT_TRUE(img->found());
   } else {
     EXPECT_EQ(r->hyphen(), nullptr);
   }
@@ -87,6 +90,7 @@ TEST_P(RowLayout, BoxesCentredWithTheHyphenSlotWhereThereIsOne) {
   // The bar lies under the boxes, 20 lower with two answers.
   ASSERT_NE(r->hiliteBar(), nullptr);
   EXPECT_EQ(r->hiliteBar()->path(), "gfx/misc/colored_bar_" + std::to_string(c.row) + ".png");
+  EXPECT_TRUE(r->hiliteBar()->found());
   EXPECT_FLOAT_EQ(r->hiliteBar()->y, 82 + shift);
   EXPECT_FLOAT_EQ(r->hiliteBar()->x, 0);
   EXPECT_FLOAT_EQ(r->beginY(), 82 + shift + 25);
