@@ -249,6 +249,7 @@ class Gamescreen : public plat::Scene,
   void shareFailed();
   void showLastLevelAlert();
   void setTypeButtonActive(bool on);
+  int savedLevelNumber() const;
   plat::AlertId showAlert(const std::string& title, const std::string& text, std::vector<std::string> buttons,
                           std::function<void(int)> onAnswer);
   void cancelTimer(plat::TimerId& id);

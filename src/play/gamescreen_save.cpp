@@ -10,6 +10,7 @@
 #include "dialogues/tutorial_heatwave.h"
 #include "dialogues/type_overlay.h"
 #include "frame/app.h"
+#include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
 #include "frame/saveGameMgr.h"
@@ -43,17 +44,23 @@ std::string docPath(const std::string& name) {
 
 // ---------------------------------------------------------------- saving
 
+// The saved level is the puzzle's own number, the one the choice looks the puzzle up by (the
+// tutorial's record carries the last level played in its levelnumber, for the end dialogue).
+int Gamescreen::savedLevelNumber() const {
+  return puzzleInfo ? int(stripZeroesReturnNum(puzzleInfo->numberstring)) : 0;
+}
+
 void Gamescreen::savePresentGameState(const std::string& /*tag*/) {
   if (!puzzleInfo || !hasApp()) return;
   App& a = app();
-  a.saveObject->saveQuillopGame("main", puzzleInfo->shortfilename, puzzleInfo->levelnumber, "documents",
-                                *this, a.GBL->get("playingSkippedPuzzle"), a.GBL->get("activeSkippedPuzzle"));
+  a.saveObject->saveQuillopGame("main", puzzleInfo->shortfilename, savedLevelNumber(), "documents", *this,
+                                a.GBL->get("playingSkippedPuzzle"), a.GBL->get("activeSkippedPuzzle"));
 }
 
 void Gamescreen::firstSaveOfSpecificSkipPuzzle(const std::string& /*tag*/, bool playing, int n) {
   if (!puzzleInfo) return;
-  app().saveObject->saveQuillopGame("main", puzzleInfo->shortfilename, puzzleInfo->levelnumber, "documents",
-                                    *this, Value(playing), Value(n));
+  app().saveObject->saveQuillopGame("main", puzzleInfo->shortfilename, savedLevelNumber(), "documents", *this,
+                                    Value(playing), Value(n));
 }
 
 void Gamescreen::wipeSavedGame(const std::string& /*tag*/) {

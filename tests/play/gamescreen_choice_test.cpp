@@ -128,6 +128,18 @@ TEST_F(GameSceneTest, AReplayLeftHalfWayComesBackButIsNotRecorded) {
   (void)coinsBefore;
 }
 
+TEST_F(GameSceneTest, AReplaySavesTheTutorialPuzzleUnderItsOwnNumber) {
+  quiet();
+  completeUpTo(6);
+  a().GBL->set("replayingTutorial", true);
+  qp::Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->puzzleInfo->numberstring, "00001");
+  EXPECT_EQ(s->puzzleInfo->levelnumber, 6) << "the tutorial record carries the last level played";
+  s->savePresentGameState("#1");
+  EXPECT_EQ(a().saveObject->returnSavedQuillopData("main")["levelnum"], 1);
+}
+
 // ---- records that name no playable puzzle
 
 class BrokenPuzzle : public GameSceneTest {
