@@ -75,6 +75,7 @@ TEST_F(DiEndgameSeam, TheFadeInPlaysSuccess4) {
 TEST_F(DiEndgameSeam, ContinueWithANextPuzzleFadesOutAndLeavesTheRegistry) {
   DiEndgame* d = open(7);
   const std::string name = d->dialogueName();
+  plat::Ref<DiEndgame> ref(d);
   advance(2000);
   setProgress(8, 60);  // what the next puzzle's set-up leaves
   sounds();
@@ -89,7 +90,7 @@ TEST_F(DiEndgameSeam, ContinueWithANextPuzzleFadesOutAndLeavesTheRegistry) {
   EXPECT_EQ(d->status, "transitioning");
   advance(320);
   EXPECT_EQ(host->count("removeMajorDialogueFromList(" + name + ")"), 1);
-  EXPECT_TRUE(d->wasRemoved());
+  EXPECT_EQ(ref.get(), nullptr);
   EXPECT_TRUE(host->registry.empty());
 }
 

@@ -74,6 +74,7 @@ TEST_F(DiHelpermenuSeam, RefusalsComeInTheirOrderAndPurchasesSpendExactlyThePric
     const std::size_t alertsBefore = alertTitles().size();
     DiHelpermenu* m = open();
     const std::string name = m->dialogueName();
+    plat::Ref<DiHelpermenu> ref(m);
     advance(320);
     ASSERT_TRUE(tapName(k.id));
     const auto titles = alertTitles();
@@ -97,7 +98,7 @@ TEST_F(DiHelpermenuSeam, RefusalsComeInTheirOrderAndPurchasesSpendExactlyThePric
       for (qp::Button* b : allButtons(m)) EXPECT_FALSE(b->returnButtonActive());
       advance(320);
       EXPECT_EQ(host->count("removeMajorDialogueFromList(" + name + ")"), 1);
-      EXPECT_TRUE(m->wasRemoved());
+      EXPECT_EQ(ref.get(), nullptr);
     }
     host->registry.instantRemoveAllDialogues();
   }

@@ -137,6 +137,7 @@ TEST_F(DiIconalertTest, TwoButtonsReleasedInQuickSuccessionReportOnlyTheFirst) {
 TEST_F(DiIconalertTest, TheAnsweredAlertFadesOutAndIsRemovedThroughTheRegistry) {
   DiIconalert* alert = open(content(2));
   const std::string name = alert->dialogueName();
+  plat::Ref<DiIconalert> ref(alert);
   advance(320);
   sounds();
   ASSERT_TRUE(tapObject(alert->button1.get()));
@@ -144,7 +145,7 @@ TEST_F(DiIconalertTest, TheAnsweredAlertFadesOutAndIsRemovedThroughTheRegistry) 
   EXPECT_FALSE(alert->wasRemoved());
   advance(320);
   EXPECT_EQ(host->count("removeMajorDialogueFromList(" + name + ")"), 1);
-  EXPECT_TRUE(alert->wasRemoved());
+  EXPECT_EQ(ref.get(), nullptr);
   EXPECT_TRUE(host->registry.empty());
   // The fade-out is silent and no activation sound plays again.
   for (const auto& s : sounds()) EXPECT_NE(s, "gliphup1");

@@ -79,6 +79,7 @@ TEST_F(DiSharegraphicSeam, DoneTheBackdropAndThePictureCloseItThroughTheScene) {
     SCOPED_TRACE(int(way));
     DiSharegraphic* d = open(true);
     const std::string name = d->dialogueName();
+    plat::Ref<DiSharegraphic> ref(d);
     sounds();
     switch (way) {
       case Done:
@@ -95,7 +96,8 @@ TEST_F(DiSharegraphicSeam, DoneTheBackdropAndThePictureCloseItThroughTheScene) {
         break;
     }
     EXPECT_EQ(host->count("closeShareDialogue(" + name + ")"), 1);
-    EXPECT_TRUE(d->wasRemoved());
+    frames(1);
+    EXPECT_EQ(ref.get(), nullptr);
     EXPECT_TRUE(host->registry.empty());
     if (way == Backdrop || way == Picture) {
       const auto s = sounds();

@@ -175,6 +175,7 @@ TEST_F(DialogueProtocol, AFadeOutWithRemovalLeavesTheListExactlyWhenItEnds) {
   TestDialogue* a = open("a_", true, /*back=*/true);
   advance(400);
   const std::string an = a->dialogueName();
+  plat::Ref<TestDialogue> ref(a);
   a->beginTransition("out", true);
   advance(200);
   EXPECT_EQ(list(), std::vector<std::string>{an});  // still listed during the fade
@@ -184,7 +185,7 @@ TEST_F(DialogueProtocol, AFadeOutWithRemovalLeavesTheListExactlyWhenItEnds) {
   EXPECT_EQ(a->backPresses + b->backPresses, 0);
   advance(120);
   EXPECT_EQ(host->count("removeMajorDialogueFromList(" + an + ")"), 1);
-  EXPECT_TRUE(a->wasRemoved());
+  EXPECT_EQ(ref.get(), nullptr);
   EXPECT_EQ(list(), std::vector<std::string>{b->dialogueName()});
 }
 
@@ -221,12 +222,13 @@ TEST_F(DialogueProtocol, TheBackKeyPressesTheOnlyDialoguesActiveBackButton) {
 TEST_F(DialogueProtocol, TheHelpersMenuAloneClosesOnTheBackKeyAsItsCancelButtonDoes) {
   auto* menu = qp::DiHelpermenu::create(host->registry.generateName("menu_"), host->ref(), {"HELPERS"});
   host->registry.open(menu, true);
+  plat::Ref<qp::DiHelpermenu> ref(menu);
   advance(400);
   EXPECT_TRUE(host->registry.handOverBackKey());
   EXPECT_EQ(host->count("closedHelperMenuCheckForVideo"), 1);
   EXPECT_EQ(menu->status, "transitioning");
   advance(320);
-  EXPECT_TRUE(menu->wasRemoved());
+  EXPECT_EQ(ref.get(), nullptr);
   EXPECT_TRUE(host->registry.empty());
 }
 
