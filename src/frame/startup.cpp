@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "dialogues/di_skipping.h"
 #include "frame/app.h"
 #include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
@@ -94,6 +95,7 @@ void registerScenes(plat::SceneManager& scenes) {
   registerOne<TransToGame>(scenes);
   registerOne<Gamescreen>(scenes);
   registerOne<TransToLanding>(scenes);
+  registerOne<DiSkipping>(scenes);
 }
 
 Startup::Startup(plat::AppContext& ctx) {
