@@ -79,7 +79,9 @@ std::string clueBarImage(std::string_view base, int i);
 // ("word" + n), answer words as groups ("word" + n) of letter boxes ("w" + n + "_l" + k, holding
 // `bkg` and `txtobj`) for A to Z and plain texts for other characters; then wraps the words,
 // adds each line's background ("line1Bkg".."line3Bkg") and a bar ("bar" + i) behind answer i.
-// Word and character numbers count from 1. Built top-left; the anchor mode found is put back.
+// Word and character numbers count from 1; line 1's words stand at answerbardefault.y. The
+// sentence comes with its character entities already decoded (unCharSub). Built top-left; the
+// anchor mode found is put back.
 plat::Group* createClueDisplay(plat::Group* parent, std::string_view sentence);
 
 }  // namespace qp::clue

@@ -11,6 +11,7 @@
 #include "frame/constantsHolder.h"
 #include "platform/display/stage.h"
 #include "support/app_fixture.h"
+#include "ui/uiEnv.h"
 
 namespace {
 
@@ -229,6 +230,15 @@ TEST_F(ClueDisplayTest, ShortSentenceIsOneCentredLine) {
   EXPECT_EQ(line1->path(), "gfx/misc/colored_bar_default.png");
   EXPECT_FLOAT_EQ(line1->y, 82);
   EXPECT_EQ(d->find("line2Bkg"), nullptr);
+}
+
+TEST_F(ClueDisplayTest, LeavesTheAnchorModeAsFound) {
+  const std::string before = qp::uienv::anchorMode();
+  build("AB CD");
+  EXPECT_EQ(qp::uienv::anchorMode(), before);
+  qp::uienv::setGlobalAnchorPoints("topleft");
+  build("AB CD");
+  EXPECT_EQ(qp::uienv::anchorMode(), "topleft");
 }
 
 TEST_F(ClueDisplayTest, LongSentenceWrapsOntoASecondLineWithItsBackground) {
