@@ -587,9 +587,9 @@ void LetterGroup::shakeRandomPositionLetters() {
     complete();
     return;
   }
-  // The place each free tile stood at before the scramble.
+  // The place each free tile stood at before the scramble (a tile still moving: its new cell).
   std::map<std::string, std::array<int, 4>> before;
-  for (const std::string& t : F) before[tile(t)->returnRowColString()] = tile(t)->returnRowColAndPosition();
+  for (const std::string& t : F) before[tile(t)->returnRowColString()] = tile(t)->returnRowColAndCell();
   std::vector<std::string> Q;
   do {
     Q = randomizeLinearArray(P, rt().random());

@@ -185,6 +185,8 @@ bool LetterSquare::thisLetterNewPosition(int row, int column, float x, float y, 
   p.y = y;
   p.onComplete = [this] { move_ = 0; };
   move_ = rt().tweens().to(this, std::move(p));
+  moveToX_ = x;
+  moveToY_ = y;
   return true;
 }
 
@@ -199,6 +201,12 @@ void LetterSquare::instantNewPosition(int row, int column, float x, float y, dou
 
 std::array<int, 4> LetterSquare::returnRowColAndPosition() const {
   return {row_, column_, int(std::floor(x)), int(std::floor(y))};
+}
+
+std::array<int, 4> LetterSquare::returnRowColAndCell() const {
+  if (move_ && stage() && const_cast<LetterSquare*>(this)->rt().tweens().running(move_))
+    return {row_, column_, int(std::floor(moveToX_)), int(std::floor(moveToY_))};
+  return returnRowColAndPosition();
 }
 
 std::string LetterSquare::returnRowColString() const {

@@ -62,6 +62,9 @@ class LetterSquare : public plat::Group {
 
   // row, column, floor(x), floor(y).
   std::array<int, 4> returnRowColAndPosition() const;
+  // The same with the place the tile is moving to while a move is under way: the cell a
+  // scramble hands on, so that a scramble during a move never leaves a tile between cells.
+  std::array<int, 4> returnRowColAndCell() const;
   std::string returnRowColString() const;  // "r" + row + "_c" + column
   const std::string& returnLetter() const { return letter_; }
   const std::string& returnColor() const { return color_; }
@@ -140,6 +143,7 @@ class LetterSquare : public plat::Group {
   plat::TimerId initialDelay_ = 0, activateDelay_ = 0, fastTouchDelay_ = 0, pressDelay_ = 0,
                 releaseDelay_ = 0;
   plat::TweenId move_ = 0;
+  float moveToX_ = 0, moveToY_ = 0;
 };
 
 }  // namespace qp

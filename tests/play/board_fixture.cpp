@@ -11,6 +11,7 @@
 #include "frame/soundMgr.h"
 #include "platform/display/stage.h"
 #include "platform/input/input.h"
+#include "play/imageHolder.h"
 #include "ui/ui.h"
 
 namespace qptest {
@@ -31,6 +32,17 @@ BoardScene::~BoardScene() {
 void BoardScene::build(const qp::PuzzleRecord& puzzle, bool withPicture) {
   teardown();
   plat::Group* g = group_.get();
+  if (!background_) {
+    // The game background, centred on the canvas less centerOffsetX, at the back.
+    const qp::ConstantsHolder& c = qp::uienv::Constants();
+    plat::Image* bg = plat::platform().stage.newImage(g, "gfx/bkg/game_bkg.jpg", 768, 1024);
+    bg->anchorX = bg->anchorY = 0.5f;
+    bg->x = float(384 - c.centerOffsetX);
+    bg->y = 512;
+    bg->name = "game_background";
+    bg->toBack();
+    background_ = bg;
+  }
   qp::uienv::setGlobalAnchorPoints("topleft");
   answers_ = qp::AnswerGroup::create(g, puzzle, ref(), puzzle.PuzzleType);
   qp::uienv::setGlobalAnchorPoints("center");
@@ -39,10 +51,19 @@ void BoardScene::build(const qp::PuzzleRecord& puzzle, bool withPicture) {
   board_ = qp::LetterGroup::create(g, puzzle, ref());
   qp::uienv::setGlobalAnchorPoints("center");
 
-  (void)withPicture;  // the clue picture joins once its module exists
+  if (withPicture) {
+    qp::ImageHolder* pic = qp::ImageHolder::create(g, puzzle, ref());
+    picture_ = pic;
+    // At the back, with the background behind it: the background image is opaque, so the
+    // picture lies over it and the board's parts over the picture, as in the game scene.
+    pic->toBack();
+    if (plat::Image* bg = background_.get()) bg->toBack();
+  }
 
   board_->registerObjects(answers_.get(), picture_.get());
   answers_->registerObjects(qp::AnswerBoardRef(board_.get()), picture_);
+  if (auto* pic = dynamic_cast<qp::ImageHolder*>(picture_.get()))
+    pic->registerObjects(board_.get(), answers_.get());
 }
 
 void BoardScene::teardown() {
@@ -54,7 +75,7 @@ void BoardScene::teardown() {
     a->remove();
     a->removeSelf();
   }
-  if (plat::DisplayObject* p = picture_.get()) p->removeSelf();
+  if (auto* p = dynamic_cast<qp::ImageHolder*>(picture_.get())) p->remove();
   board_.reset();
   answers_.reset();
   picture_.reset();
@@ -83,7 +104,7 @@ void BoardScene::clearCalls() {
 
 // ---------------------------------------------------------------- the test bench
 
-BoardTest::BoardTest() {
+BoardTest::BoardTest(AppFixture::Options o) : f(std::move(o)) {
   app = std::make_unique<qp::App>(f.ctx());
   // Android 10 and later counts as notched; the board's tests choose the notch themselves.
   app->GBL->set("iPhoneX", "false");
@@ -144,7 +165,7 @@ bool BoardTest::tapTile(const std::string& name) {
   return t && tapObject(t->letterBtn());
 }
 
-bool BoardTest::spell(const std::string& word) {
+bool BoardTest::spell(const std::string& word, bool strict) {
   for (char c : word) {
     std::string pick;
     for (const std::string& nm : board().unusedPropArray()) {
@@ -159,7 +180,7 @@ bool BoardTest::spell(const std::string& word) {
     const size_t before = board().clickedPropArray().size() + used;
     if (!tapTile(pick)) return false;
     if (board().clickedPropArray().size() + board().usedPropArray().size() == before) {
-      ADD_FAILURE() << "the tap on " << pick << " was not taken";
+      if (strict) ADD_FAILURE() << "the tap on " << pick << " was not taken";
       return false;
     }
     // After a found answer the two buttons turn a full turn about their corner over the tiles.

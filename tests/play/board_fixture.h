@@ -31,9 +31,9 @@ class BoardScene : public qp::BoardHost {
   BoardScene(const BoardScene&) = delete;
   BoardScene& operator=(const BoardScene&) = delete;
 
-  // Builds the parts for the puzzle as the game scene does: answer rows and letter board in the
-  // top-left anchor mode (then back to "center"), the picture sent to the very back, the parts
-  // linked. withPicture false leaves the picture out.
+  // Builds the parts for the puzzle as the game scene does: the game background (once), answer
+  // rows and letter board in the top-left anchor mode (then back to "center"), the picture at the
+  // back over the background, the three parts linked. withPicture false leaves the picture out.
   void build(const qp::PuzzleRecord& puzzle, bool withPicture = true);
   // Tears the parts down as the scene's clean does (each part's remove, then its group).
   void teardown();
@@ -70,6 +70,7 @@ class BoardScene : public qp::BoardHost {
  private:
   void note(const std::string& call);
   plat::Ref<plat::Group> group_;
+  plat::Ref<plat::Image> background_;
   plat::Ref<qp::LetterGroup> board_;
   plat::Ref<qp::AnswerGroup> answers_;
   plat::Ref<plat::DisplayObject> picture_;
@@ -79,7 +80,8 @@ class BoardScene : public qp::BoardHost {
 
 class BoardTest : public ::testing::Test {
  protected:
-  BoardTest();
+  BoardTest() : BoardTest(AppFixture::Options{}) {}
+  explicit BoardTest(AppFixture::Options o);
   ~BoardTest() override;
 
   // A puzzle record from letters ("HEATWAVE": one tile per character) and answers ("HEAT,WAVE").
@@ -107,8 +109,9 @@ class BoardTest : public ::testing::Test {
   bool tapTile(const std::string& name);
   // Taps the tiles that spell word, each the first free tile with the letter (in tile order),
   // 250 ms apart so no re-tap guard is in the way (500 ms after a found answer, while the board
-  // rearranges). False when a letter has no free tile or a tap was not taken.
-  bool spell(const std::string& word);
+  // rearranges). False when a letter has no free tile or a tap was not taken (a test failure
+  // when strict).
+  bool spell(const std::string& word, bool strict = true);
   // The answer rows' found answers.
   std::vector<std::string> found() { return answers().completedAnswerArray(); }
   // The names of the sounds played since the last call ("pop4", ...).

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -415,6 +417,23 @@ TEST_F(LetterGroupTest, ScrambleWithTwoFreeTilesSwapsThemWithFewerCompletesAtOnc
   EXPECT_EQ(scene->count("shakeRearrangeEnded"), 1);
 }
 
+TEST_F(LetterGroupTest, ScrambleWhileTilesAreStillMovingLeavesEveryTileOnItsOwnCell) {
+  build(puzzle("TEAWHEAV", "HEAT,WAVE"));
+  ASSERT_TRUE(spell("HEA"));
+  ASSERT_TRUE(tapTile("let_001"));  // T: HEAT found, the rest start their 450 ms moves
+  advance(100);
+  board().shakeRandomPositionLetters();
+  advance(100);
+  board().shakeRandomPositionLetters();  // and again while the first scramble's moves run
+  advance(1000);
+  const BoardLayout L = LetterGroup::computeLayout(4, app->Constants->game.typearrangements, 768, 774, 0);
+  std::set<std::pair<float, float>> cells, places;
+  for (const qp::BoardCell& c : L.cells)
+    if (c.kind == 'X') cells.insert({c.x, c.y});
+  for (const std::string& nm : board().unusedPropArray()) places.insert({tile(nm)->x, tile(nm)->y});
+  EXPECT_EQ(places, cells);
+}
+
 TEST_F(LetterGroupTest, ScrambleButtonReleaseScramblesWhenTheWordIsEmpty) {
   build(puzzle("ABCD", "ABCD"));
   scene->clearCalls();
@@ -571,6 +590,93 @@ TEST_F(LetterGroupTest, BoardRemovedFromInsideItsOwnCallbackStopsCleanly) {
   ASSERT_TRUE(tapTile("let_008"));
   EXPECT_EQ(scene->board(), nullptr);
   advance(2000);
+}
+
+// ---------------------------------------------------------------- invariants under random play
+
+// Random taps, take-backs (on the tile and in the answer area), clears, scrambles, the colour
+// helper, found answers and new puzzles, with a fixed seed: after every step every tile is
+// exactly once on the board, in the word or in a found answer, and the word is its tiles' letters.
+TEST_F(LetterGroupTest, RandomPlayKeepsEveryTileInExactlyOnePlace) {
+  const std::vector<qp::PuzzleRecord> puzzles{
+      puzzle("TEAWHEAV", "HEAT,WAVE"), puzzle("SUNSUNDAY", "SUN,SUNDAY"), puzzle("SAWSAW", "SAW,SAW", "hg"),
+      puzzle("ABCDEFGHIJKLMNOPQRSTUV", "ABCDEFGHIJK,LMNOPQRSTUV"), puzzle("TOOTTOOTX", "TOOT,TOOT", "hg")};
+  std::mt19937 rng(20240611);
+  auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+  plat::Alerts& alerts = f.session().alerts();
+  size_t current = 0;
+  build(puzzles[current]);
+  int solved = 0;
+  for (int step = 0; step < 1500; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    while (alerts.openCount() > 0) {
+      alerts.pressButton(1);
+      frames(2);
+    }
+    const auto& unused = board().unusedPropArray();
+    const auto& clicked = board().clickedPropArray();
+    std::vector<std::string> free;
+    for (const std::string& nm : unused)
+      if (std::find(clicked.begin(), clicked.end(), nm) == clicked.end()) free.push_back(nm);
+    switch (pick(11)) {
+      case 0:
+      case 1:
+      case 2:
+        if (!free.empty()) tapTile(free[size_t(pick(int(free.size())))]);
+        break;
+      case 3:
+        if (!clicked.empty()) tapTile(clicked[size_t(pick(int(clicked.size())))]);
+        break;
+      case 4:
+        if (!answers().activeAnswerPropNames().empty()) {
+          const auto& names = answers().activeAnswerPropNames();
+          const std::string nm = names[size_t(pick(int(names.size())))];
+          if (!tapObject(answers().activeLetter(nm))) answers().deleteLetterActiveAnswer(nm);
+        }
+        break;
+      case 5:
+        tapObject(board().clearAnswerButton());
+        break;
+      case 6:
+        board().shakeRandomPositionLetters();
+        break;
+      case 7:
+      case 8: {
+        // Type an open answer from an empty word.
+        if (!board().wordInProgress().empty()) answers().clearActiveAnswer();
+        advance(250);
+        const auto done = answers().completedAnswerArray();
+        for (size_t i = 0; i < done.size(); ++i)
+          if (done[i].empty()) {
+            spell(board().answerArray()[i], false);  // the board may be off or rearranging
+            break;
+          }
+        break;
+      }
+      case 9:
+        if (pick(8) == 0 && !board().colorized()) {
+          board().colorizeLetters();
+          board().arrangeLettersByColor();
+        }
+        break;
+      default:
+        advance(double(pick(700)));
+        break;
+    }
+    frames(1);
+    ASSERT_TRUE(invariantsHold());
+    const std::vector<std::string> done = found();
+    if (std::all_of(done.begin(), done.end(), [](const std::string& w) { return !w.empty(); })) {
+      ++solved;
+      advance(500);
+      current = (current + 1) % puzzles.size();
+      board().resetNewGame(puzzles[current]);
+      answers().resetNewGame(puzzles[current], puzzles[current].PuzzleType);
+      advance(1300);
+      ASSERT_TRUE(invariantsHold());
+    }
+  }
+  EXPECT_GE(solved, 20);  // found answers and new puzzles are part of the mix
 }
 
 }  // namespace
