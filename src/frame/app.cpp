@@ -116,9 +116,11 @@ App::App(plat::AppContext& ctx) : platform(ctx.platform), sys(ctx) {
     return std::array<int, 4>{t.completedlevels, t.coins, t.qtylevels, t.alltimepuzzles};
   };
   link.skippedPuzzles = [cm = contentMgr.get()] { return cm->returnSkippedPuzzles(ContentMgr::kMainType); };
-  link.syncFromOtherDevice = [cm = contentMgr.get()](int levels, int coins, int alltime,
-                                                     const std::string& skip) {
-    cm->syncFromOtherDevice(ContentMgr::kMainType, levels, coins, alltime, skip);
+  link.levelInList = [cm = contentMgr.get()](std::int64_t n) { return cm->isLevelInList(n); };
+  // The cloud's values go through as they were read: the content manager range-checks them.
+  link.adoptProgress = [cm = contentMgr.get()](const Value& levels, const Value& coins, const Value& alltime,
+                                               std::string_view skip) {
+    return cm->syncFromOtherDevice(ContentMgr::kMainType, levels, coins, alltime, skip);
   };
   syncMgr = std::make_unique<SyncMgr>(ctx, *prefObject, *saveObject, *Constants, std::move(link));
   traceStartup("syncMgr");
