@@ -27,16 +27,6 @@ namespace plat::sdl {
 
 namespace {
 
-// printf-style line into the one log.
-[[gnu::format(printf, 1, 2)]] void logf(const char* fmt, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  plat::log::write(buf);
-}
-
 constexpr Uint32 kTexFormat = SDL_PIXELFORMAT_ARGB8888;
 constexpr float kEps = 1e-5f;
 // The longest side of a text texture; larger texts rasterise smaller and are scaled up.
@@ -958,7 +948,7 @@ TreeRenderer::ImageTex* TreeRenderer::imageTexture(const Image& img) {
     } else {
       e.failed = true;
       if (missingLogged_.emplace(path, true).second)
-        logf("render: cannot load image %s: %s", path.c_str(), IMG_GetError());
+        log::writef("render: cannot load image %s: %s", path.c_str(), IMG_GetError());
     }
   }
   return &e;
@@ -988,7 +978,7 @@ void TreeRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
   ++stats_.objectsDrawn;
   if (!img.found()) {
     if (missingLogged_.emplace(img.path(), true).second)
-      logf("render: image not found: %s", img.path().c_str());
+      log::writef("render: image not found: %s", img.path().c_str());
     drawPlaceholder(box, m, alpha);
     return;
   }

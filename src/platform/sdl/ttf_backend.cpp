@@ -16,22 +16,13 @@
 namespace plat::sdl {
 
 namespace {
-// printf-style line into the one log.
-[[gnu::format(printf, 1, 2)]] void logf(const char* fmt, ...) {
-  char buf[512];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(buf, sizeof buf, fmt, ap);
-  va_end(ap);
-  plat::log::write(buf);
-}
 
 // TTF_Init / TTF_Quit pair across every backend alive at once.
 int g_ttfUsers = 0;
 
 bool ttfAcquire() {
   if (g_ttfUsers == 0 && TTF_Init() != 0) {
-    logf("fonts: TTF_Init failed: %s", TTF_GetError());
+    log::writef("fonts: TTF_Init failed: %s", TTF_GetError());
     return false;
   }
   ++g_ttfUsers;
@@ -115,7 +106,7 @@ TtfBackend::TtfBackend(const std::string& resourcesDir) {
   if (!(ttfHeld_ = ttfAcquire())) return;
   loadTable(resourcesDir);
   ok_ = font("default", 16) != nullptr;
-  if (!ok_) logf("fonts: cannot open %s", defaultFile_.c_str());
+  if (!ok_) log::writef("fonts: cannot open %s", defaultFile_.c_str());
 }
 
 TtfBackend::~TtfBackend() {
@@ -150,7 +141,8 @@ void TtfBackend::loadTable(const std::string& resourcesDir) {
         if (isFile(file))
           aliases_[it.key()] = std::move(file);
         else
-          logf("fonts: %s for \"%s\" is missing; the default font stands in", file.c_str(), it.key().c_str());
+          log::writef("fonts: %s for \"%s\" is missing; the default font stands in", file.c_str(),
+                      it.key().c_str());
       }
 }
 
@@ -167,7 +159,7 @@ TTF_Font* TtfBackend::openFile(const std::string& file, int px) {
   if (f)
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
   else
-    logf("fonts: cannot open %s at %d px: %s", file.c_str(), px, TTF_GetError());
+    log::writef("fonts: cannot open %s at %d px: %s", file.c_str(), px, TTF_GetError());
   fonts_[key] = f;  // a failure is remembered too, so it is tried once
   return f;
 }

@@ -1,5 +1,6 @@
 #include "platform/system/log.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace plat::log {
@@ -14,6 +15,15 @@ void write(const std::string& line) {
   if (!g_sink || g_echo) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+void writef(const char* fmt, ...) {
+  char buf[512];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, ap);
+  va_end(ap);
+  write(buf);
+}
+
 void setSink(std::function<void(const std::string&)> sink, bool echo) {
   g_sink = std::move(sink);
   g_echo = g_sink ? echo : true;
@@ -23,7 +33,9 @@ Capture::Capture() {
   setSink([this](const std::string& l) { lines_.push_back(l); });
 }
 
-Capture::~Capture() { setSink(nullptr); }
+Capture::~Capture() {
+  setSink(nullptr);
+}
 
 bool Capture::contains(const std::string& needle) const {
   for (auto& l : lines_)
