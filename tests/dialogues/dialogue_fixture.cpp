@@ -1,6 +1,7 @@
 #include "dialogues/dialogue_fixture.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "frame/constantsHolder.h"
 #include "platform/display/stage.h"
@@ -84,7 +85,9 @@ void FakeGameHost::makeWordArctic(qp::Handcursor* cursor) {
 
 // ---------------------------------------------------------------- the test bench
 
-DialogueTest::DialogueTest() {
+DialogueTest::DialogueTest() : DialogueTest(AppFixture::Options{}) {}
+
+DialogueTest::DialogueTest(AppFixture::Options options) : f(std::move(options)) {
   game = std::make_unique<qp::App>(f.ctx());
   // The default device counts as notched; the tests start without a notch.
   game->GBL->set("iPhoneX", "false");

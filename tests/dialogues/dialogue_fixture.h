@@ -98,6 +98,8 @@ class FakeGameHost : public qp::GameDialogueHost {
 class DialogueTest : public ::testing::Test {
  protected:
   DialogueTest();
+  // Another device (an Apple one to have the cloud store, say).
+  explicit DialogueTest(AppFixture::Options options);
   ~DialogueTest() override;
 
   plat::Platform& plat() { return f.plat(); }
