@@ -1,6 +1,7 @@
 #include "dialogues/di_endgame.h"
 
 #include <cmath>
+#include <optional>
 
 #include "frame/app.h"
 #include "frame/constantsHolder.h"
@@ -8,6 +9,8 @@
 #include "frame/syncMgr.h"
 #include "platform/display/stage.h"
 #include "platform/input/input.h"
+#include "platform/script/session.h"
+#include "platform/system/alerts.h"
 #include "play/contentMgr.h"
 #include "play/oneAnswer.h"
 #include "ui/statusBar.h"
@@ -173,8 +176,34 @@ void DiEndgame::toggleButtons(bool on) {
 }
 
 void DiEndgame::clickedContinue() {
-  uienv::playSound("nextpuzzle");
   toggleButtons(false);
+  App& a = app();
+  // Another device got further: offer to jump there before the next puzzle is built.
+  std::optional<int> cloudLevel;
+  if (askSyncQuestion && a.syncMgr) cloudLevel = a.syncMgr->getStoredLevelInCloud();
+  if (!cloudLevel) {
+    uienv::playSound("nextpuzzle");
+    goOnToNextPuzzle();
+    return;
+  }
+  uienv::playSound("success4");
+  const std::string text =
+      "One of your other\nApple iCloud devices has\ncompleted a different level\n(#" +
+      std::to_string(*cloudLevel) +
+      ") than this device!\n\nPlease Tap the SYNC button to jump this device to the same level.";
+  a.sys.alerts.show(
+      "SYNCHRONIZE NOW?", text, {"SYNC", "NOT NOW"},
+      [this](const plat::AlertEvent& e) {
+        uienv::playSound("click");
+        if (e.action == "clicked" && e.index == 1 && app().syncMgr &&
+            app().syncMgr->syncThisDeviceToOtherFurtherAlong())
+          if (StatusBar* b = statusBarObj.get()) b->displayInfo();
+        if (!wasRemoved()) goOnToNextPuzzle();
+      },
+      watch());
+}
+
+void DiEndgame::goOnToNextPuzzle() {
   GameDialogueHost* host = gameScreenObj_.get();
   if (!host) return;
   const plat::Watch self = watch();

@@ -4,14 +4,16 @@
 // button; it credits the level's coins at once (2 on a tutorial replay) and starts the
 // after-puzzle cloud sync. A fading dialogue ("success4" at the start of a fade-in).
 //
-// Continue: buttons off, the game scene's clickedContinueNextLevel; on true the status bar's hand
+// Continue: buttons off; when another device is ahead (askSyncQuestion, armed at creation) the
+// "SYNCHRONIZE NOW?" alert first, whose "SYNC" adopts that device's progress and refreshes the
+// bar; then the game scene's clickedContinueNextLevel; on true the status bar's hand
 // cursor goes, the bar shows the new level and coins and the dialogue fades out with removal; on
 // false it stays with its buttons off. Share: buttons off, the game scene's
 // tappedShareButtonAtGameEnd (it turns them on again when the share dialogue closes).
 // No back button.
 //
-// In now: the plain dialogue above. Not in yet: the coin flight, the coin alert at 50 / 250 /
-// 750, the sync question, the answer-row celebration, the streak panel and the offers.
+// In now: the dialogue above with the answer-row celebration and the after-puzzle sync. Not in
+// yet: the coin flight, the coin alert at 50 / 250 / 750, the streak panel and the offers.
 //
 // Display names: "gameend_bg", "gameend_title", "gameend_subtitle", "gameend_star",
 // "gameend_level", "answer_" + row, "continueBtn", "shareGameGraphicBtn".
@@ -71,6 +73,8 @@ class DiEndgame : public Dialogue {
 
  private:
   void determineCoinsAndAddThem();
+  // Continue's last step: the game scene's next puzzle, then the fade-out.
+  void goOnToNextPuzzle();
   GameDialogueHostRef gameScreenObj_;
   plat::TimerId coinsLanded_ = 0;
 };

@@ -2,11 +2,20 @@
 // continue and share buttons, the rows of answers, the level number on the star.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dialogues/di_endgame.h"
 #include "dialogues/dialogue_fixture.h"
+#include "frame/app.h"
+#include "platform/platform.h"
+#include "platform/script/session.h"
+#include "platform/services/cloud_store.h"
+#include "platform/system/alerts.h"
+#include "platform/system/device.h"
+#include "play/contentMgr.h"
 #include "play/oneAnswer.h"
 #include "ui/statusBar.h"
 #include "ui/ui.h"
@@ -174,6 +183,145 @@ TEST_F(DiEndgameSeam, ItsBackdropSwallowsTouchesMeantForTheBoard) {
   advance(400);
   ASSERT_TRUE(tapObject(under));
   EXPECT_EQ(pressed, 0);
+}
+
+// ---------------------------------------------------------------- the sync question
+
+namespace sync {
+
+qptest::AppFixture::Options apple() {
+  qptest::AppFixture::Options o;
+  o.device.platform = plat::PlatformKind::Apple;
+  o.device.osVersion = "14.2";
+  return o;
+}
+
+// An Apple device whose cloud store another device has moved on: 9 levels, 30 solved in all.
+class DiEndgameSync : public qptest::DialogueTest {
+ protected:
+  DiEndgameSync() : qptest::DialogueTest(apple()) {}
+  void SetUp() override {
+    setProgress(6, 50);
+    bar = makeStatusBar();
+  }
+  plat::CloudStore& cloud() { return f.ctx().cloud; }
+  void otherDeviceAt(int level, int allTime, int coinCount) {
+    ASSERT_TRUE(cloud().setNumber("completedlevels", level));
+    ASSERT_TRUE(cloud().setNumber("alltimepuzzles", allTime));
+    ASSERT_TRUE(cloud().setNumber("coinsquantity", coinCount));
+    ASSERT_TRUE(cloud().setString("skippedpuzzles", ""));
+  }
+  DiEndgame* solveAndOpen(int level) {
+    setProgress(level, coins());
+    qp::EndgameParams p{"AWESOME!", "You figured it out.", {"HEAT", "WAVE"}, level, "qx"};
+    auto* d = DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), p, bar.get());
+    host->registry.open(d, true);
+    advance(2000);
+    sounds();
+    return d;
+  }
+  std::optional<double> cloudNumber(const std::string& key) { return cloud().getNumber(key); }
+  plat::Alerts& alerts() { return f.session().alerts(); }
+  plat::Ref<qp::StatusBar> bar;
+};
+
+TEST_F(DiEndgameSync, AnotherDeviceAheadArmsTheQuestionAndNothingIsPushed) {
+  otherDeviceAt(9, 30, 70);
+  DiEndgame* d = solveAndOpen(7);
+  EXPECT_TRUE(d->askSyncQuestion);
+  EXPECT_EQ(cloudNumber("completedlevels"), 9.0) << "the further device's figures stay";
+
+  ASSERT_TRUE(tapObject(d->continueBtn.get()));
+  ASSERT_EQ(alerts().openCount(), 1);
+  const plat::AlertRecord& shown = alerts().history().back();
+  EXPECT_EQ(shown.title, "SYNCHRONIZE NOW?");
+  EXPECT_NE(shown.message.find("completed a different level\n(#9) than this device!"), std::string::npos)
+      << shown.message;
+  EXPECT_EQ(shown.buttons, (std::vector<std::string>{"SYNC", "NOT NOW"}));
+  EXPECT_EQ(host->count("clickedContinueNextLevel"), 0) << "the next puzzle waits for the answer";
+  EXPECT_FALSE(d->continueBtn->returnButtonActive());
+  const auto s = sounds();
+  EXPECT_NE(std::find(s.begin(), s.end(), "success4"), s.end());
+  EXPECT_EQ(std::find(s.begin(), s.end(), "nextpuzzle"), s.end());
+}
+
+TEST_F(DiEndgameSync, SyncAdoptsTheOtherDeviceAndTheBarShowsItBeforeTheNextPuzzle) {
+  otherDeviceAt(9, 30, 70);
+  DiEndgame* d = solveAndOpen(7);
+  std::string levelShownAtContinue, coinsShownAtContinue;
+  host->onCall = [&](const std::string& call) {
+    if (call != "clickedContinueNextLevel") return;
+    levelShownAtContinue = bar->levelText->text();
+    coinsShownAtContinue = bar->coinText->text();
+  };
+  ASSERT_TRUE(tapObject(d->continueBtn.get()));
+  ASSERT_TRUE(alerts().pressButton(1));
+  frames(2);
+  EXPECT_EQ(game->contentMgr->returnMainLevelsCompleted().completedlevels, 9);
+  EXPECT_EQ(coins(), 70);
+  EXPECT_EQ(host->count("clickedContinueNextLevel"), 1);
+  EXPECT_EQ(levelShownAtContinue, "10");
+  EXPECT_EQ(coinsShownAtContinue, "70");
+  const auto s = sounds();
+  EXPECT_NE(std::find(s.begin(), s.end(), "click"), s.end());
+  advance(400);
+  EXPECT_TRUE(host->registry.empty());
+}
+
+TEST_F(DiEndgameSync, NotNowKeepsThisDevicesProgressAndGoesOn) {
+  otherDeviceAt(9, 30, 70);
+  DiEndgame* d = solveAndOpen(7);
+  const int before = coins();
+  ASSERT_TRUE(tapObject(d->continueBtn.get()));
+  ASSERT_TRUE(alerts().pressButton(2));
+  frames(2);
+  EXPECT_EQ(game->contentMgr->returnMainLevelsCompleted().completedlevels, 7);
+  EXPECT_EQ(coins(), before);
+  EXPECT_EQ(host->count("clickedContinueNextLevel"), 1);
+  EXPECT_EQ(cloudNumber("completedlevels"), 9.0);
+}
+
+TEST_F(DiEndgameSync, ADeviceNotBehindPushesAtOnceAndContinuesWithoutAsking) {
+  otherDeviceAt(3, 0, 10);  // no more solved in all than this device
+  DiEndgame* d = solveAndOpen(7);
+  EXPECT_FALSE(d->askSyncQuestion);
+  EXPECT_EQ(cloudNumber("completedlevels"), 7.0);
+  EXPECT_EQ(cloudNumber("coinsquantity"), double(coins()));
+  ASSERT_TRUE(tapObject(d->continueBtn.get()));
+  EXPECT_EQ(alerts().openCount(), 0);
+  EXPECT_EQ(host->count("clickedContinueNextLevel"), 1);
+  const auto s = sounds();
+  EXPECT_NE(std::find(s.begin(), s.end(), "nextpuzzle"), s.end());
+}
+
+TEST_F(DiEndgameSync, AnAnswerAfterTheDialogueWentReachesNothing) {
+  otherDeviceAt(9, 30, 70);
+  DiEndgame* d = solveAndOpen(7);
+  ASSERT_TRUE(tapObject(d->continueBtn.get()));
+  host->registry.instantRemoveAllDialogues();
+  frames(1);
+  if (alerts().openCount() > 0) {
+    ASSERT_TRUE(alerts().pressButton(1));
+    frames(2);
+  }
+  EXPECT_EQ(host->count("clickedContinueNextLevel"), 0);
+  EXPECT_EQ(game->contentMgr->returnMainLevelsCompleted().completedlevels, 7) << "nothing adopted";
+}
+
+}  // namespace sync
+
+// Without a cloud store the question is never armed, and nothing reaches the cloud folder.
+TEST_F(DiEndgameSeam, OffAppleTheQuestionIsNeverArmed) {
+  plat::CloudStore other(f.docFile("cloud"));
+  ASSERT_TRUE(other.setNumber("completedlevels", 9));
+  ASSERT_TRUE(other.setNumber("alltimepuzzles", 30));
+  DiEndgame* d = open(7);
+  EXPECT_FALSE(d->askSyncQuestion);
+  advance(2000);
+  ASSERT_TRUE(tapObject(d->continueBtn.get()));
+  EXPECT_EQ(f.session().alerts().openCount(), 0);
+  EXPECT_EQ(host->count("clickedContinueNextLevel"), 1);
+  EXPECT_EQ(other.getNumber("completedlevels"), 9.0);
 }
 
 }  // namespace

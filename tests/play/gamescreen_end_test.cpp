@@ -8,6 +8,8 @@
 #include "platform/io/json_util.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
+#include "platform/services/cloud_store.h"
+#include "platform/system/device.h"
 #include "play/answerGroup.h"
 #include "play/contentMgr.h"
 #include "play/gamescreen_fixture.h"
@@ -321,6 +323,50 @@ TEST_F(GameSceneTest, WithEveryLevelCompletedContinueShowsTheLastLevelAlert) {
   EXPECT_EQ(newestAlertTitle(), "* LAST LEVEL *");
   ASSERT_TRUE(answerAlert(1));
   EXPECT_TRUE(settledIn("landingscreen"));
+}
+
+// ---- another device of the player got further while this one played
+
+class GameSceneOnApple : public GameSceneTest {
+ protected:
+  static qptest::AppFixture::Options apple() {
+    qptest::AppFixture::Options o;
+    o.device.platform = plat::PlatformKind::Apple;
+    o.device.osVersion = "14.2";
+    return o;
+  }
+  GameSceneOnApple() : GameSceneTest(apple()) {}
+};
+
+TEST_F(GameSceneOnApple, SyncAtTheEndOfAPuzzleJumpsToTheOtherDevicesNextPuzzle) {
+  quiet();
+  completeUpTo(4);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->puzzleInfo->numberstring, "00005");
+  // Meanwhile the other device has solved 9 levels, 30 puzzles in all.
+  plat::CloudStore& cloud = f.ctx().cloud;
+  ASSERT_TRUE(cloud.setNumber("completedlevels", 9));
+  ASSERT_TRUE(cloud.setNumber("alltimepuzzles", 30));
+  ASSERT_TRUE(cloud.setNumber("coinsquantity", 77));
+  ASSERT_TRUE(cloud.setString("skippedpuzzles", ""));
+  ASSERT_TRUE(solve());
+  ASSERT_TRUE(pressContinue());
+  ASSERT_EQ(newestAlertTitle(), "SYNCHRONIZE NOW?");
+  EXPECT_EQ(s->puzzleInfo->numberstring, "00005") << "the board waits for the answer";
+  ASSERT_TRUE(answerAlert(1));
+  f.advance(1500);
+  EXPECT_EQ(completed(), 9);
+  EXPECT_EQ(coins(), 77);
+  EXPECT_EQ(s->puzzleInfo->numberstring, "00010");
+  EXPECT_FALSE(s->returnDialogueNameBeginsWith("gameend_"));
+  // The other device's settings came too: it had not met this puzzle type yet.
+  f.advance(1500);
+  ASSERT_EQ(newestAlertTitle().rfind("New Puzzle Type", 0), 0u) << newestAlertTitle();
+  ASSERT_TRUE(answerAlert(1));
+  // This device now pushes again after its next puzzle.
+  ASSERT_TRUE(solve());
+  EXPECT_EQ(cloud.getNumber("completedlevels"), 10.0);
 }
 
 }  // namespace
