@@ -2,21 +2,25 @@
 // Module `answerClueGroup`: the dormant clue-sentence variant of the answer rows. The clue is a
 // sentence whose upper-case words are the answers; the sentence is shown with each answer word
 // drawn as letter boxes on a coloured bar, wrapped into at most three lines. No screen builds
-// one yet; this holds the layout rules (which words are answers, where each word goes when the
-// sentence is wrapped) and the builder of the sentence display.
+// one yet. qp::clue holds the layout rules (which words are answers, where each word goes when
+// the sentence is wrapped) and the builder of the sentence display; AnswerClueGroup is the
+// answer group that plays such a puzzle.
 //
 //   auto words = clue::breakOutClueWords("THE CAT sat on A MAT!");
 //   // words[i].isAnswer: THE, CAT, MAT! are answers; sat, on, A stay plain text
 //   auto wrap = clue::wrapClueWords(boxes, C.actualW, barDefault.numOr("height", 50));
+//
+//   auto* g = AnswerClueGroup::create(scene, puzzleData, BoardHostRef(this, life.watch()), sentence);
+//   g->registerObjects(AnswerBoardRef(letterGroup), imageGroup);   // then as AnswerGroup
 //
 // Nothing here throws.
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace plat {
-class Group;
-}
+#include "platform/display/display.h"
+#include "platform/runtime/life.h"
+#include "play/answerGroup.h"
 
 namespace qp::clue {
 
@@ -74,6 +78,17 @@ ClueWrap wrapClueWords(const std::vector<WordBox>& words, int visibleW, double b
 // The bar image behind answer word i (1-based): base + i + ".png" (1 blue, 2 pink, 3 yellow).
 std::string clueBarImage(std::string_view base, int i);
 
+// What the sentence display is made of, word by word in sentence order.
+struct ClueDisplay {
+  plat::Group* ansDisplay = nullptr;  // the sentence, its line backgrounds and the bars
+  std::vector<ClueWord> words;
+  std::vector<plat::DisplayObject*> objects;  // per word: its text or its group
+  std::vector<double> xBeforeWrap, widths;    // per word, as set on one line from 0
+  std::vector<plat::Text*> texts;             // the plain words
+  std::vector<plat::Group*> answerGroups;     // the answer words
+  std::vector<plat::Image*> lineBkgs;         // line 1, 2, 3 as far as used
+};
+
 // Builds the sentence display (`ansDisplay`) into parent (null: the content layer) from the
 // layout records answerbardefault, answerletterbkgpt and answerbars: plain words as black texts
 // ("word" + n), answer words as groups ("word" + n) of letter boxes ("w" + n + "_l" + k, holding
@@ -82,6 +97,78 @@ std::string clueBarImage(std::string_view base, int i);
 // Word and character numbers count from 1; line 1's words stand at answerbardefault.y. The
 // sentence comes with its character entities already decoded (unCharSub). Built top-left; the
 // anchor mode found is put back.
-plat::Group* createClueDisplay(plat::Group* parent, std::string_view sentence);
+ClueDisplay createClueDisplay(plat::Group* parent, std::string_view sentence);
 
 }  // namespace qp::clue
+
+namespace qp {
+
+// The answer group of a clue-sentence puzzle: its answers are the sentence's answer words, and
+// the sentence stands in the group above the rows. Otherwise it plays as AnswerGroup, except:
+// its rows have no type (no hyphen box) and no wider pitch on a notched screen; the word in
+// progress stands at activeanswerletterspt.locy (26 higher with one answer); drawing the word's
+// background leaves the anchor mode alone; a word fills the first still open answer it equals
+// (no row order for equal answers: a word standing twice is simply typed twice), a word whose
+// places are all found is just letters ("OK"); the last answer found sounds "nice2".
+class AnswerClueGroup : public AnswerGroup {
+ public:
+  // Puzzle records carry no sentence yet: a screen that builds this group passes one.
+  static constexpr std::string_view kSampleSentence = "A WARM breeze made the OCEAN glow at SUNSET.";
+
+  explicit AnswerClueGroup(plat::Stage* s) : AnswerGroup(s) {}
+
+  // `new`: the sentence's character entities are decoded first; its answer words become the
+  // answers, then the rows, the tracking lists, the empty word, and the sentence display. The
+  // group is named "answerGroup" like the plain one and built in the top-left anchor mode (the
+  // mode found is put back). puzzleData gives nothing else the group keeps.
+  static AnswerClueGroup* create(plat::Group* parent, const PuzzleRecord& puzzleData, BoardHostRef gameScreen,
+                                 std::string_view sentence = kSampleSentence);
+  // The next puzzle in the same scene, with its sentence.
+  void resetNewGame(const PuzzleRecord& puzzleData, std::string_view sentence = kSampleSentence);
+  // AnswerGroup's parts and the sentence display.
+  void remove() override;
+
+  // Fields (read-only).
+  const std::string& answerString() const { return answerString_; }
+  const std::vector<std::string>& allWordArray() const { return allWordArray_; }
+  const std::vector<bool>& isThisWordAnswerA() const { return isThisWordAnswerA_; }
+  const std::vector<double>& allXPosArray() const { return allXPosArray_; }
+  const std::vector<double>& allWidthArray() const { return allWidthArray_; }
+  std::vector<plat::DisplayObject*> allObjectArray() const { return live(allObjectArray_); }
+  std::vector<plat::Text*> textObjectArray() const { return live(textObjectArray_); }
+  std::vector<plat::Group*> answerObjectArray() const { return live(answerObjectArray_); }
+  plat::Group* ansDisplay() const { return ansDisplay_.get(); }
+  // Line l's background (1..3), or null for a line not in use.
+  plat::Image* lineBkg(int l) const;
+
+ protected:
+  double notchRowPitchExtra() const override { return 0; }
+  double activeWordY() const override;
+  bool backgroundTakesCenterMode() const override { return false; }
+  const char* lastAnswerSound() const override { return "nice2"; }
+  int answerSlotFor(const std::string& word) const override;
+
+ private:
+  void breakOutClueWords(std::string_view sentence);
+  void createClueDisplay();
+  void removeClueDisplay();
+  template <class T>
+  static std::vector<T*> live(const std::vector<plat::Ref<T>>& refs) {
+    std::vector<T*> out;
+    for (const auto& r : refs)
+      if (T* p = r.get()) out.push_back(p);
+    return out;
+  }
+
+  std::string answerString_;
+  std::vector<std::string> allWordArray_;
+  std::vector<bool> isThisWordAnswerA_;
+  std::vector<double> allXPosArray_, allWidthArray_;
+  std::vector<plat::Ref<plat::DisplayObject>> allObjectArray_;
+  std::vector<plat::Ref<plat::Text>> textObjectArray_;
+  std::vector<plat::Ref<plat::Group>> answerObjectArray_;
+  plat::Ref<plat::Group> ansDisplay_;
+  std::vector<plat::Ref<plat::Image>> lineBkgs_;
+};
+
+}  // namespace qp

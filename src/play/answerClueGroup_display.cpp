@@ -35,7 +35,7 @@ std::size_t charLen(const std::string& s, std::size_t i) {
 
 }  // namespace
 
-plat::Group* createClueDisplay(plat::Group* parent, std::string_view sentence) {
+ClueDisplay createClueDisplay(plat::Group* parent, std::string_view sentence) {
   uienv::AnchorRestore restore;
   if (restore.noted() != "topleft") uienv::setGlobalAnchorPoints("topleft");
 
@@ -45,8 +45,10 @@ plat::Group* createClueDisplay(plat::Group* parent, std::string_view sentence) {
   const Record& bars = C.game.at("answerbars");
   plat::Stage& st = uienv::stage();
 
+  ClueDisplay out;
   plat::Group* ans = st.newGroup(parent);
   ans->name = "ansDisplay";
+  out.ansDisplay = ans;
   const float barX = float(bar0.numOr("x", 0)), barY = float(bar0.numOr("y", 82));
   const float barW = float(bar0.numOr("width", 768)), barH = float(bar0.numOr("height", 50));
 
@@ -64,15 +66,17 @@ plat::Group* createClueDisplay(plat::Group* parent, std::string_view sentence) {
   const float spacex = float(box.numOr("spacex", 45));
 
   // 1. The words, set left to right from 0.
-  const std::vector<ClueWord> words = breakOutClueWords(sentence);
-  std::vector<plat::DisplayObject*> objects;
-  std::vector<double> widths;
+  out.words = breakOutClueWords(sentence);
+  const std::vector<ClueWord>& words = out.words;
+  std::vector<plat::DisplayObject*>& objects = out.objects;
+  std::vector<double>& widths = out.widths;
   for (std::size_t n = 0; n < words.size(); ++n) {
     const std::string num = std::to_string(n + 1);
     const std::string& w = words[n].text;
     if (!words[n].isAnswer) {
       plat::Text* t = plainText(ans, w, 0, plain);
       t->name = "word" + num;
+      out.texts.push_back(t);
       objects.push_back(t);
       widths.push_back(t->width());
       continue;
@@ -103,12 +107,14 @@ plat::Group* createClueDisplay(plat::Group* parent, std::string_view sentence) {
         cx += t->width();
       }
     }
+    out.answerGroups.push_back(g);
     objects.push_back(g);
     widths.push_back(g->width());
   }
 
   // 2. Wrapped on the visible width; words stand on line 1's bar.
   const std::vector<WordBox> row = setWordsInRow(widths);
+  for (const WordBox& b : row) out.xBeforeWrap.push_back(b.x);
   const ClueWrap wrap = wrapClueWords(row, C.actualW, barH);
   for (int l = 0; l < wrap.lines; ++l) {
     plat::Image* bkg =
@@ -118,6 +124,7 @@ plat::Group* createClueDisplay(plat::Group* parent, std::string_view sentence) {
     bkg->y = barY + float(wrap.lineBkgY[std::size_t(l)]);
     bkg->name = "line" + std::to_string(l + 1) + "Bkg";
     bkg->toBack();
+    out.lineBkgs.push_back(bkg);
   }
   for (std::size_t n = 0; n < objects.size(); ++n) {
     objects[n]->anchorX = objects[n]->anchorY = 0;
@@ -138,7 +145,7 @@ plat::Group* createClueDisplay(plat::Group* parent, std::string_view sentence) {
     b->name = "bar" + std::to_string(i);
     objects[n]->toFront();
   }
-  return ans;
+  return out;
 }
 
 }  // namespace qp::clue

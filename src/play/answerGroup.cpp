@@ -82,18 +82,28 @@ AnswerGroup* AnswerGroup::create(plat::Group* parent, const PuzzleRecord& puzzle
 
   auto* g = uienv::placeNew<AnswerGroup>(parent);
   g->name = "answerGroup";
-  g->gameScreenObject_ = std::move(gameScreen);
-  g->takePuzzle(puzzleData, puzzleType);
-  g->placeAnswerHolders();
-  g->createTrackingArrays();
-  g->createActiveAnswerGroup();
-  g->active_ = true;
+  g->setGameScreen(std::move(gameScreen));
+  g->setAnswers(puzzleData.AnswerArray, puzzleType);
+  g->buildParts();
+  g->setActive();
   return g;
 }
 
-void AnswerGroup::takePuzzle(const PuzzleRecord& puzzleData, const std::string& puzzleType) {
-  answerArray_ = puzzleData.AnswerArray;
-  puzzleType_ = puzzleType;
+void AnswerGroup::setAnswers(std::vector<std::string> answers, std::string puzzleType) {
+  answerArray_ = std::move(answers);
+  puzzleType_ = std::move(puzzleType);
+}
+
+void AnswerGroup::buildParts() {
+  placeAnswerHolders();
+  createTrackingArrays();
+  createActiveAnswerGroup();
+}
+
+void AnswerGroup::clearParts() {
+  instantKillActiveAnswer();
+  removeRows();
+  destroyActiveAnswerElements();
 }
 
 void AnswerGroup::registerObjects(AnswerBoardRef letterBoard, plat::Ref<plat::DisplayObject> picture) {
@@ -105,7 +115,7 @@ void AnswerGroup::placeAnswerHolders() {
   const Record& rec = uienv::Constants().game.at("answerletterbkgpt");
   const bool notch = uienv::GBL().getString("iPhoneX") == "true";
   double start = rec.numOr("locy", 544);
-  double pitch = rec.numOr("spacey", 56) + (notch ? 12 : 0);
+  double pitch = rec.numOr("spacey", 56) + (notch ? notchRowPitchExtra() : 0);
   const int n = numAnswers();
   if (n == 1) {
     start += 50;
@@ -142,7 +152,7 @@ void AnswerGroup::createTrackingArrays() {
 void AnswerGroup::createActiveAnswerGroup() {
   plat::Group* wg = uienv::stage().newGroup(this);
   wg->name = "activeAnswerGroup";
-  wg->y = float(uienv::Constants().game.at("activeanswerbkgpt").numOr("y", 20));
+  wg->y = float(activeWordY());
   wg->x = std::floor(float(uienv::Constants().actualW) / 2);
   activeAnswerGroup_ = wg;
   activeAnswerObjects_.clear();
@@ -150,6 +160,10 @@ void AnswerGroup::createActiveAnswerGroup() {
   activeAnswerCameFrom_.clear();
   activeAnswerPropNumber_ = 1;
   activeAnswerString_.clear();
+}
+
+double AnswerGroup::activeWordY() const {
+  return uienv::Constants().game.at("activeanswerbkgpt").numOr("y", 20);
 }
 
 OneAnswer* AnswerGroup::row(int i) const {
@@ -224,7 +238,7 @@ void AnswerGroup::makeActiveAnswerBackground() {
   plat::Group* wg = activeAnswerGroup_.get();
   const std::size_t n = activeAnswerObjects_.size();
   if (!wg || n == 0) return;
-  if (uienv::anchorMode() != "center") uienv::setGlobalAnchorPoints("center");
+  if (backgroundTakesCenterMode() && uienv::anchorMode() != "center") uienv::setGlobalAnchorPoints("center");
   const ConstantsHolder& C = uienv::Constants();
   const Record& rec = C.game.at("activeanswerbkgpt");
   const double lw = C.game.at("activeanswerletterspt").numOr("width", 64);
@@ -289,22 +303,22 @@ LetterTypedResult AnswerGroup::newLetterTyped(const std::string& tileName, const
   return r;
 }
 
-std::string AnswerGroup::checkIfAnswerOrGameComplete(const std::string& word) {
+int AnswerGroup::answerSlotFor(const std::string& word) const {
   // 1. Homographs: the first two answers are one word.
   const bool same = answerArray_.size() >= 2 && answerArray_[0] == answerArray_[1];
-  int slot = -1;
-  if (same && word == answerArray_[0]) {
-    // 2. The first time it fills row 1, the second time row 2.
-    slot = completedAnswerArray_[0] == word ? 2 : 1;
-  } else {
-    // 3. The first answer it equals.
-    slot = returnArrayPos(answerArray_, word);
-    if (slot < 0) return "OK";
-    // 4. A word found once is not accepted again: its letters stay and typing goes on.
-    if (!same && returnArrayPos(completedAnswerArray_, word) > 0) return "OK";
-  }
+  // 2. The first time it fills row 1, the second time row 2.
+  if (same && word == answerArray_[0]) return completedAnswerArray_[0] == word ? 2 : 1;
+  // 3. The first answer it equals.
+  const int slot = returnArrayPos(answerArray_, word);
+  // 4. A word found once is not accepted again: its letters stay and typing goes on.
+  if (slot < 0 || (!same && returnArrayPos(completedAnswerArray_, word) > 0)) return -1;
+  return slot;
+}
+
+std::string AnswerGroup::checkIfAnswerOrGameComplete(const std::string& word) {
+  const int slot = answerSlotFor(word);
   // Never refill a found row (a homograph found twice, or a repeated later answer).
-  if (!completedAnswerArray_[std::size_t(slot - 1)].empty()) return "OK";
+  if (slot < 1 || slot > numAnswers() || !completedAnswerArray_[std::size_t(slot - 1)].empty()) return "OK";
 
   // 5. Accepted: the row shows it.
   completedAnswerArray_[std::size_t(slot - 1)] = word;
@@ -335,7 +349,7 @@ void AnswerGroup::answerCompleted(const std::string& result) {
   if (AnswerBoard* board = typeLettersObject_.get()) board->currentAnswerCompleted(result);
   // 4.
   if (result == "GAMEOVER") {
-    uienv::playSound("success2");
+    uienv::playSound(lastAnswerSound());
     if (!self.alive()) return;
     if (BoardHost* host = gameScreenObject_.get()) host->playerCompletedLevel();
   } else {
@@ -626,13 +640,9 @@ void AnswerGroup::removeRows() {
 }
 
 void AnswerGroup::resetNewGame(const PuzzleRecord& puzzleData, const std::string& puzzleType) {
-  instantKillActiveAnswer();
-  removeRows();
-  takePuzzle(puzzleData, puzzleType);
-  destroyActiveAnswerElements();
-  placeAnswerHolders();
-  createTrackingArrays();
-  createActiveAnswerGroup();
+  clearParts();
+  setAnswers(puzzleData.AnswerArray, puzzleType);
+  buildParts();
 }
 
 void AnswerGroup::remove() {

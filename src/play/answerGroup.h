@@ -112,6 +112,7 @@ class AnswerGroup : public plat::Group, public FlyLetterTarget {
                                                   1.2,  1.1,  1,    1,    1,    1,    1,    1};
 
   explicit AnswerGroup(plat::Stage* s) : plat::Group(s) {}
+  ~AnswerGroup() override = default;
 
   // `new`: builds the group into parent (null: the content layer): the rows of the puzzle's
   // answers (type puzzleType), the tracking lists and an empty word. The scene builds it in the
@@ -173,7 +174,7 @@ class AnswerGroup : public plat::Group, public FlyLetterTarget {
   void setInActive();
   // Frees the rows, the word letters, the background and the word group; the caller removes
   // the group itself afterwards (removeSelf).
-  void remove();
+  virtual void remove();
 
   // ---- flying letters
   // Shows the hidden word letter of that name; nothing for a name no longer in the word.
@@ -209,8 +210,28 @@ class AnswerGroup : public plat::Group, public FlyLetterTarget {
 
   bool verbose = false;
 
+ protected:
+  // The building steps, shared with the variants: the answers (and their rows' type) first, then
+  // the rows, the tracking lists and the empty word; clearParts undoes all but the answers.
+  void setAnswers(std::vector<std::string> answers, std::string puzzleType);
+  void buildParts();
+  void clearParts();
+  void setGameScreen(BoardHostRef gameScreen) { gameScreenObject_ = std::move(gameScreen); }
+
+  // Where the variants differ. The rows' pitch grows on a notched screen by this much.
+  virtual double notchRowPitchExtra() const { return 12; }
+  // The word in progress stands this high in the group.
+  virtual double activeWordY() const;
+  // Drawing the word's background switches the global anchor mode to "center" (play's mode).
+  virtual bool backgroundTakesCenterMode() const { return true; }
+  // The sound of the last answer found.
+  virtual const char* lastAnswerSound() const { return "success2"; }
+  // The row (1-based) a whole word would fill, or -1 when it fills none ("OK"). Here: the
+  // homograph rule (two equal first answers fill rows 1 then 2), else the first answer it
+  // equals unless that word was found already.
+  virtual int answerSlotFor(const std::string& word) const;
+
  private:
-  void takePuzzle(const PuzzleRecord& puzzleData, const std::string& puzzleType);
   void placeAnswerHolders();
   void createTrackingArrays();
   void createActiveAnswerGroup();

@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ClueDisplayTest : public ::testing::Test {
  protected:
   ~ClueDisplayTest() override { app.reset(); }
-  plat::Group* build(const char* sentence) { return createClueDisplay(holder, sentence); }
+  plat::Group* build(const char* sentence) { return createClueDisplay(holder, sentence).ansDisplay; }
   int W() const { return app->Constants->actualW; }
 
   qptest::AppFixture f;
