@@ -3,15 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app_options.h"
@@ -19,6 +13,7 @@
 #include "platform/io/json_util.h"
 #include "platform/sdl/window_frontend.h"
 #include "support/harness.h"
+#include "support/program.h"
 
 namespace {
 
@@ -327,54 +322,6 @@ TEST(CliWindowEvents, MouseKeysTextAndCloseReachTheInput) {
 
 // ---- the built program ----
 
-struct Run {
-  int exitCode = -1;
-  std::string err;
-};
-
-// Runs the game binary in dir under SDL's dummy drivers; stderr is collected, stdout dropped.
-Run runGame(const std::string& dir, const Args& args) {
-  Run r;
-  const std::string errPath = dir + "/stderr.txt";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(120);
-    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (fd < 0 || null < 0) ::_exit(121);
-    ::dup2(fd, 2);
-    ::dup2(null, 1);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::vector<char*> argv;
-    std::string bin = QP_GAME_BINARY;
-    argv.push_back(bin.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(bin.c_str(), argv.data());
-    ::_exit(127);
-  }
-  if (pid < 0) return r;
-  // A hung program fails the test instead of hanging the suite.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  int status = 0;
-  for (;;) {
-    const pid_t w = ::waitpid(pid, &status, WNOHANG);
-    if (w == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the program did not end within 60 s";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  r.err = plat::io::readText(errPath).value_or("");
-  return r;
-}
-
 // The pixel size of a PNG, or (0, 0).
 std::pair<int, int> pngSize(const std::string& path) {
   SDL_Surface* s = IMG_Load(path.c_str());
@@ -399,7 +346,7 @@ class CliRun : public ::testing::Test {
 
 TEST_F(CliRun, HeadlessScriptWritesTheShotAndTheDumpRelativeToTheCurrentFolder) {
   script("s.txt", "wait 500\nshot out.png\ndump tree.json\nquit\n");
-  auto r = runGame(dir.path(), base({"--headless", "--script", "s.txt"}));
+  auto r = qptest::runProgram(dir.path(), base({"--headless", "--script", "s.txt"}));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(pngSize(dir.file("out.png")), (std::pair<int, int>{576, 768}));
   auto tree = plat::io::readText(dir.file("tree.json"));
@@ -413,14 +360,14 @@ TEST_F(CliRun, HeadlessScriptWritesTheShotAndTheDumpRelativeToTheCurrentFolder) 
 
 TEST_F(CliRun, TheShotFollowsTheWindowSize) {
   script("s.txt", "shot n.png\n");
-  auto r = runGame(dir.path(), base({"--headless", "--notch", "--script", "s.txt"}));
+  auto r = qptest::runProgram(dir.path(), base({"--headless", "--notch", "--script", "s.txt"}));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(pngSize(dir.file("n.png")), (std::pair<int, int>{354, 768}));
 }
 
 TEST_F(CliRun, ABadScriptExitsWith2NamingTheLineBeforeAnythingRuns) {
   script("bad.txt", "shot early.png\nwait 10\ntapp 1 2\n");
-  auto r = runGame(dir.path(), base({"--headless", "--script", "bad.txt"}));
+  auto r = qptest::runProgram(dir.path(), base({"--headless", "--script", "bad.txt"}));
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("bad.txt:3: unknown command 'tapp'"), std::string::npos) << r.err;
   EXPECT_FALSE(plat::io::exists(dir.file("early.png")));  // parsed whole before the first command
@@ -428,19 +375,19 @@ TEST_F(CliRun, ABadScriptExitsWith2NamingTheLineBeforeAnythingRuns) {
 
 TEST_F(CliRun, AScriptThatFailsWhileRunningExitsWith2NamingTheLine) {
   script("miss.txt", "wait 100\ntapname no_such_button\nshot late.png\n");
-  auto r = runGame(dir.path(), base({"--headless", "--script", "miss.txt"}));
+  auto r = qptest::runProgram(dir.path(), base({"--headless", "--script", "miss.txt"}));
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("miss.txt:2: no visible object named 'no_such_button'"), std::string::npos) << r.err;
   EXPECT_FALSE(plat::io::exists(dir.file("late.png")));
 }
 
 TEST_F(CliRun, HeadlessWithoutAScriptEndsAfterTheFirstFrame) {
-  auto r = runGame(dir.path(), base({"--headless"}));
+  auto r = qptest::runProgram(dir.path(), base({"--headless"}));
   EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST_F(CliRun, AnUnknownOptionIsOneLineOnStderrAndExitCode2) {
-  auto r = runGame(dir.path(), base({"--headless", "--frobnicate"}));
+  auto r = qptest::runProgram(dir.path(), base({"--headless", "--frobnicate"}));
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err.rfind("quillop: ", 0), 0u) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -450,7 +397,7 @@ TEST_F(CliRun, AnUnknownOptionIsOneLineOnStderrAndExitCode2) {
 TEST_F(CliRun, TheWindowFrontEndRunsAScriptAndQuits) {
   // SDL's dummy video driver gives a window with a software renderer: the whole window path runs.
   script("w.txt", "wait 50\nshot w.png\nquit\n");
-  auto r = runGame(dir.path(), base({"--window", "300x400", "--script", "w.txt"}));
+  auto r = qptest::runProgram(dir.path(), base({"--window", "300x400", "--script", "w.txt"}));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(pngSize(dir.file("w.png")), (std::pair<int, int>{300, 400}));
 }

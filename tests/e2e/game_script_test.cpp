@@ -3,66 +3,20 @@
 // closed in the middle of puzzle 7; started again, puzzle 7 is as it was left and is finished.
 // The level and the coins on the status bar after each puzzle, and the level record, the counter
 // and the saved games between the two runs.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/io/files.h"
 #include "platform/io/json_util.h"
 #include "support/harness.h"
+#include "support/program.h"
 
 namespace {
 
 using Json = plat::json::Json;
-
-std::string scriptPath(const std::string& name) {
-  return std::string(QP_SOURCE_DIR) + "/tests/e2e/scripts/" + name;
-}
-
-// Runs the program in dir under SDL's dummy drivers; the exit code, or -1.
-int runGame(const std::string& dir, const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(120);
-    const int fd = ::open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (fd < 0 || null < 0) ::_exit(121);
-    ::dup2(fd, 2);
-    ::dup2(null, 1);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string bin = QP_GAME_BINARY;
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv{bin.data()};
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(bin.c_str(), argv.data());
-    ::_exit(127);
-  }
-  if (pid < 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  int status = 0;
-  for (;;) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the program did not end within 120 s";
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 Json readJson(const std::string& path) {
   return Json::parse(plat::io::readText(path).value_or(""), nullptr, false);
@@ -116,8 +70,12 @@ class GameScript : public ::testing::Test {
   std::string docs() const { return dir_.file("docs"); }
   int run(const std::string& script, int seed) {
     plat::io::makeDirs(docs());
-    return runGame(dir_.path(), {"--headless", "--documents", docs(), "--seed", std::to_string(seed),
-                                 "--script", scriptPath(script)});
+    // Both runs write to one stderr file, so a failure message shows what came before.
+    return qptest::runProgram(dir_.path(),
+                              {"--headless", "--documents", docs(), "--seed", std::to_string(seed),
+                               "--script", qptest::e2eScript(script)},
+                              {.timeoutSeconds = 120, .appendStderr = true})
+        .exitCode;
   }
   std::string err() const { return plat::io::readText(dir_.file("stderr.txt")).value_or(""); }
 

@@ -3,68 +3,22 @@
 // each.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/io/files.h"
 #include "platform/io/json_util.h"
 #include "support/harness.h"
+#include "support/program.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-std::string scriptPath(const std::string& name) {
-  return std::string(QP_SOURCE_DIR) + "/tests/e2e/scripts/" + name;
-}
-
-// Runs the program in dir under SDL's dummy drivers; the exit code, or -1. stderr goes to a file.
-int runGame(const std::string& dir, const Args& args) {
-  const std::string errPath = dir + "/stderr.txt";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(120);
-    const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (fd < 0 || null < 0) ::_exit(121);
-    ::dup2(fd, 2);
-    ::dup2(null, 1);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string bin = QP_GAME_BINARY;
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv{bin.data()};
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(bin.c_str(), argv.data());
-    ::_exit(127);
-  }
-  if (pid < 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  int status = 0;
-  for (;;) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      ADD_FAILURE() << "the program did not end within 60 s";
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Every object of a dump by name (the first of each name, depth first).
 void collect(const plat::json::Json& node, std::map<std::string, plat::json::Json>& out) {
@@ -142,7 +96,7 @@ class StartupScript : public ::testing::Test {
   int run(Args more) {
     Args a{"--documents", dir_.file("docs"), "--resources", resources_, "--headless", "--seed", "7"};
     a.insert(a.end(), more.begin(), more.end());
-    return runGame(dir_.path(), a);
+    return qptest::runProgram(dir_.path(), a).exitCode;
   }
   std::string file(const std::string& name) const { return dir_.file(name); }
   std::string err() const { return plat::io::readText(dir_.file("stderr.txt")).value_or(""); }
@@ -152,7 +106,7 @@ class StartupScript : public ::testing::Test {
 };
 
 TEST_F(StartupScript, SplashOpeningLandingGameAndBack) {
-  ASSERT_EQ(run({"--script", scriptPath("startup.txt")}), 0) << err();
+  ASSERT_EQ(run({"--script", qptest::e2eScript("startup.txt")}), 0) << err();
 
   // Splash: the start-up image over an empty scene view.
   auto splash = objects(file("splash.json"));
@@ -202,7 +156,7 @@ TEST_F(StartupScript, SplashOpeningLandingGameAndBack) {
 }
 
 TEST_F(StartupScript, ANotchedScreenShowsTheLandingInTheVisibleWidth) {
-  ASSERT_EQ(run({"--notch", "--script", scriptPath("startup.txt")}), 0) << err();
+  ASSERT_EQ(run({"--notch", "--script", qptest::e2eScript("startup.txt")}), 0) << err();
   auto landing = objects(file("landing.json"));
   ASSERT_TRUE(landing.count("landing_background"));
   EXPECT_EQ(plat::json::getString(landing["landing_background"], "image").value_or(""),
@@ -214,7 +168,7 @@ TEST_F(StartupScript, ANotchedScreenShowsTheLandingInTheVisibleWidth) {
 }
 
 TEST_F(StartupScript, TheKindleSplashIsItsNarrowImage) {
-  ASSERT_EQ(run({"--platform", "kindle", "--script", scriptPath("startup.txt")}), 0) << err();
+  ASSERT_EQ(run({"--platform", "kindle", "--script", qptest::e2eScript("startup.txt")}), 0) << err();
   auto splash = objects(file("splash.json"));
   ASSERT_TRUE(splash.count("splash"));
   EXPECT_EQ(plat::json::getString(splash["splash"], "image").value_or(""), "Default-Portrait.png");

@@ -1,0 +1,62 @@
+#include "support/program.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/io/files.h"
+
+namespace qptest {
+
+ProgramRun runProgram(const std::string& dir, const std::vector<std::string>& args,
+                      const ProgramOptions& options) {
+  ProgramRun r;
+  const std::string errPath = dir + "/stderr.txt";
+  // Made before the fork: the child only redirects its output, picks the drivers and execs.
+  std::string bin = QP_GAME_BINARY;
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv{bin.data()};
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int errFlags = O_WRONLY | O_CREAT | (options.appendStderr ? O_APPEND : O_TRUNC);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    const int fd = ::open(errPath.c_str(), errFlags, 0644);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (fd < 0 || null < 0) ::_exit(121);
+    ::dup2(fd, 2);
+    ::dup2(null, 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::execv(bin.c_str(), argv.data());
+    ::_exit(127);
+  }
+  if (pid < 0) return r;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+  int status = 0;
+  for (;;) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the program did not end within " << options.timeoutSeconds << " s";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+  r.err = plat::io::readText(errPath).value_or("");
+  return r;
+}
+
+std::string e2eScript(const std::string& name) {
+  return std::string(QP_SOURCE_DIR) + "/tests/e2e/scripts/" + name;
+}
+
+}  // namespace qptest
