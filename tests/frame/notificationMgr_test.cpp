@@ -395,25 +395,24 @@ class Player {
   Player() = default;
   ~Player() { stop(); }
   plat::Session& start(const std::string& resources, const std::string& launchNotification = {}) {
-    launch_.config.folders = plat::io::Folders(docs_.path(), resources);
-    launch_.config.seed = 3;
-    launch_.seed = 3;
-    launch_.launchNotification = launchNotification;
-    audio_.clear();
-    session_ = std::make_unique<plat::Session>(launch_, &backend_, audio_);
-    game_ = std::make_unique<qp::Startup>(session_->context());
-    return *session_;
+    stop();
+    qptest::AppFixture::Options o = options();
+    o.resources = resources;
+    o.launchNotification = launchNotification;
+    f_.launch(o);
+    game_ = std::make_unique<qp::Startup>(f_.ctx());
+    return f_.session();
   }
   void stop() {
     game_.reset();
-    session_.reset();
+    f_.stop();
   }
   qp::App& a() { return game_->app(); }
-  plat::Platform& plat() { return session_->platform(); }
+  plat::Platform& plat() { return f_.plat(); }
   // Sounds played since the start, by name.
   std::vector<std::string> played() const {
     std::vector<std::string> out;
-    for (const auto& path : audio_.played())
+    for (const auto& path : f_.audio().played())
       for (const char* n : {"success3", "success4"})
         if (path.find(std::string("zz_") + n + "_wav") != std::string::npos) out.push_back(n);
     return out;
@@ -433,11 +432,14 @@ class Player {
   }
 
  private:
-  qptest::TempDir docs_;
-  plat::LaunchOptions launch_;
-  plat::RecordingAudio audio_;
-  plat::FixedMetricsBackend backend_;
-  std::unique_ptr<plat::Session> session_;
+  static qptest::AppFixture::Options options() {
+    qptest::AppFixture::Options o;
+    o.seed = 3;
+    o.fixedMetrics = true;
+    o.launchNow = false;
+    return o;
+  }
+  qptest::AppFixture f_{options()};
   std::unique_ptr<qp::Startup> game_;
 };
 

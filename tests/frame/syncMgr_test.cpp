@@ -584,23 +584,18 @@ TEST_F(AppleDevice, DeletingTheStoreThenInitializingFillsItFromThisDevice) {
 // later start is the same device launched again.
 class Device {
  public:
-  Device(const std::string& cloudDir, PlatformKind kind = PlatformKind::Apple) {
-    launch_.config.folders = plat::io::Folders(docs_.path(), qptest::resourcesDir());
-    launch_.config.device.platform = kind;
-    launch_.config.device.osVersion = kind == PlatformKind::Apple ? "14.2" : "11";
-    launch_.config.seed = 7;
-    launch_.seed = 7;
-    launch_.cloudDir = cloudDir;
-  }
+  Device(const std::string& cloudDir, PlatformKind kind = PlatformKind::Apple)
+      : f_(options(cloudDir, kind)) {}
   ~Device() { stop(); }
   qp::App& start() {
-    session_ = std::make_unique<plat::Session>(launch_, &backend_, audio_);
-    app_ = std::make_unique<qp::App>(session_->context());
+    stop();
+    f_.launch();
+    app_ = std::make_unique<qp::App>(f_.ctx());
     return *app_;
   }
   void stop() {
     app_.reset();
-    session_.reset();
+    f_.stop();
   }
   qp::App& a() { return *app_; }
   qp::ProgressTuple progress() { return app_->contentMgr->returnMainLevelsCompleted(); }
@@ -627,14 +622,20 @@ class Device {
     g.contentMgr->recordLevelCompleted(qp::ContentMgr::kMainType, info.numberstring);
     g.syncMgr->setCloudSkippedList();
   }
-  std::string docFile(const std::string& name) const { return docs_.file(name); }
+  std::string docFile(const std::string& name) const { return f_.docFile(name); }
 
  private:
-  qptest::TempDir docs_;
-  plat::LaunchOptions launch_;
-  plat::RecordingAudio audio_;
-  plat::FixedMetricsBackend backend_;
-  std::unique_ptr<plat::Session> session_;
+  static qptest::AppFixture::Options options(const std::string& cloudDir, PlatformKind kind) {
+    qptest::AppFixture::Options o;
+    o.device.platform = kind;
+    o.device.osVersion = kind == PlatformKind::Apple ? "14.2" : "11";
+    o.seed = 7;
+    o.cloudDir = cloudDir;
+    o.fixedMetrics = true;
+    o.launchNow = false;
+    return o;
+  }
+  qptest::AppFixture f_;
   std::unique_ptr<qp::App> app_;
 };
 

@@ -1,5 +1,7 @@
 #include "support/app_fixture.h"
 
+#include <filesystem>
+
 #include "frame/constantsHolder.h"
 #include "frame/prefMgr.h"
 #include "frame/saveGameMgr.h"
@@ -9,25 +11,54 @@ namespace qptest {
 
 AppFixture::AppFixture() : AppFixture(Options{}) {}
 
-AppFixture::AppFixture(Options o) {
-  const std::string resources = o.resources.empty() ? resourcesDir() : o.resources;
-  launch_.config.folders = plat::io::Folders(docs_.path(), resources);
-  launch_.config.device = o.device;
-  launch_.config.seed = o.seed;
-  launch_.seed = o.seed;
-  launch_.cloudDir = docs_.file("cloud");
-  launch_.launchNotification = o.launchNotification;
-  backend_ = plat::headless::makeBackend(resources);
-  if (!backend_) backend_ = std::make_unique<plat::FixedMetricsBackend>();
-  session_ = std::make_unique<plat::Session>(launch_, backend_.get(), audio_);
+AppFixture::AppFixture(Options o) : options_(std::move(o)) {
+  if (options_.launchNow) launch();
 }
 
 AppFixture::~AppFixture() {
+  stop();
+}
+
+void AppFixture::launch() {
+  stop();
+  const std::string resources = options_.resources.empty() ? resourcesDir() : options_.resources;
+  launch_ = plat::LaunchOptions{};
+  launch_.config.folders = plat::io::Folders(docs_.path(), resources);
+  launch_.config.device = options_.device;
+  launch_.config.seed = options_.seed;
+  launch_.seed = options_.seed;
+  launch_.cloudDir = options_.cloudDir.empty() ? docs_.file("cloud") : options_.cloudDir;
+  launch_.launchNotification = options_.launchNotification;
+  if (!options_.fixedMetrics) backend_ = plat::headless::makeBackend(resources);
+  if (!backend_) backend_ = std::make_unique<plat::FixedMetricsBackend>();
+  audio_.clear();
+  session_ = std::make_unique<plat::Session>(launch_, backend_.get(), audio_);
+}
+
+void AppFixture::launch(Options o) {
+  options_ = std::move(o);
+  launch();
+}
+
+void AppFixture::stop() {
   // The stores first, then the session that holds the platform they were built on.
   constants_.reset();
   saves_.reset();
   prefs_.reset();
   session_.reset();
+  backend_.reset();
+}
+
+std::vector<std::string> AppFixture::takeSounds() {
+  std::vector<std::string> out;
+  for (const std::string& p : audio_.played()) {
+    std::string n = std::filesystem::path(p).filename().string();
+    if (n.rfind("zz_", 0) == 0) n = n.substr(3);
+    if (auto k = n.rfind("_wav.wav"); k != std::string::npos) n = n.substr(0, k);
+    out.push_back(n);
+  }
+  audio_.clear();
+  return out;
 }
 
 qp::PrefMgr& AppFixture::prefs() {
