@@ -12,6 +12,7 @@
 #include "platform/system/alerts.h"
 #include "platform/system/outbox.h"
 #include "play/contentMgr.h"
+#include "support/touch.h"
 #include "ui/statusBar.h"
 #include "ui/uiEnv.h"
 
@@ -104,17 +105,11 @@ DialogueTest::~DialogueTest() {
 }
 
 void DialogueTest::touch(plat::TouchPhase phase, float x, float y) {
-  f.plat().input.touch(phase, x, y);
-  f.frames(1);
+  qptest::touch(f.plat(), phase, x, y);
 }
 
 bool DialogueTest::tapObject(const plat::DisplayObject* obj) {
-  if (!obj || !obj->visibleOnStage()) return false;
-  const plat::Bounds b = obj->stageBounds();
-  const float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
-  touch(plat::TouchPhase::Began, cx, cy);
-  touch(plat::TouchPhase::Ended, cx, cy);
-  return true;
+  return qptest::tapObject(f.plat(), obj);
 }
 
 plat::DisplayObject* DialogueTest::find(const std::string& name) {
@@ -126,15 +121,7 @@ bool DialogueTest::tapName(const std::string& name) {
 }
 
 std::vector<std::string> DialogueTest::sounds() {
-  std::vector<std::string> out;
-  for (const std::string& p : f.audio().played()) {
-    std::string n = std::filesystem::path(p).filename().string();
-    if (n.rfind("zz_", 0) == 0) n = n.substr(3);
-    if (auto k = n.rfind("_wav.wav"); k != std::string::npos) n = n.substr(0, k);
-    out.push_back(n);
-  }
-  f.audio().clear();
-  return out;
+  return f.takeSounds();
 }
 
 std::vector<std::string> DialogueTest::alertTitles() {

@@ -1,7 +1,6 @@
 #include "play/board_fixture.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "platform/display/stage.h"
 #include "platform/input/input.h"
 #include "play/imageHolder.h"
+#include "support/touch.h"
 #include "ui/ui.h"
 
 namespace qptest {
@@ -147,17 +147,11 @@ void BoardTest::build(const qp::PuzzleRecord& p, bool settle, bool withPicture) 
 }
 
 void BoardTest::touch(plat::TouchPhase phase, float x, float y) {
-  f.plat().input.touch(phase, x, y);
-  f.frames(1);
+  qptest::touch(f.plat(), phase, x, y);
 }
 
 bool BoardTest::tapObject(const plat::DisplayObject* obj) {
-  if (!obj || !obj->visibleOnStage()) return false;
-  const plat::Bounds b = obj->stageBounds();
-  const float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
-  touch(plat::TouchPhase::Began, cx, cy);
-  touch(plat::TouchPhase::Ended, cx, cy);
-  return true;
+  return qptest::tapObject(f.plat(), obj);
 }
 
 bool BoardTest::tapTile(const std::string& name) {
@@ -190,15 +184,7 @@ bool BoardTest::spell(const std::string& word, bool strict) {
 }
 
 std::vector<std::string> BoardTest::sounds() {
-  std::vector<std::string> out;
-  for (const std::string& p : f.audio().played()) {
-    std::string n = std::filesystem::path(p).filename().string();
-    if (n.rfind("zz_", 0) == 0) n = n.substr(3);
-    if (auto k = n.rfind("_wav.wav"); k != std::string::npos) n = n.substr(0, k);
-    out.push_back(n);
-  }
-  f.audio().clear();
-  return out;
+  return f.takeSounds();
 }
 
 ::testing::AssertionResult BoardTest::invariantsHold() {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/headless/headless.h"
+#include "support/touch.h"
 
 namespace qptest {
 
@@ -45,21 +46,15 @@ Harness::~Harness() {
 }
 
 void Harness::press(plat::TouchPhase phase, float x, float y) {
-  platform_->input.touch(phase, x, y);
-  frames(1);
+  touch(*platform_, phase, x, y);
 }
 
 void Harness::tap(float x, float y) {
-  press(plat::TouchPhase::Began, x, y);
-  press(plat::TouchPhase::Ended, x, y);
+  qptest::tap(*platform_, x, y);
 }
 
 bool Harness::tapName(const std::string& name) {
-  auto* o = find(name);
-  if (!o || !o->visibleOnStage()) return false;
-  auto b = o->stageBounds();
-  tap((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
-  return true;
+  return tapObject(*platform_, find(name));
 }
 
 bool Harness::back() {

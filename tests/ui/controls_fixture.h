@@ -19,6 +19,7 @@
 #include "platform/system/log.h"
 #include "play/contentMgr.h"
 #include "support/app_fixture.h"
+#include "support/touch.h"
 #include "ui/uiEnv.h"
 
 namespace qptest {
@@ -39,27 +40,11 @@ class ControlsTest : public ::testing::Test {
   const qp::ConstantsHolder& constants() const { return *game.Constants; }
 
   // One touch phase at a stage point, delivered at the next frame.
-  void touch(plat::TouchPhase phase, float x, float y) {
-    input().touch(phase, x, y);
-    f.frames(1);
-  }
-  void tap(float x, float y) {
-    touch(plat::TouchPhase::Began, x, y);
-    touch(plat::TouchPhase::Ended, x, y);
-  }
+  void touch(plat::TouchPhase phase, float x, float y) { qptest::touch(f.plat(), phase, x, y); }
+  void tap(float x, float y) { qptest::tap(f.plat(), x, y); }
 
   // The names of the sounds played since the last call ("zz_click_wav.wav" gives "click").
-  std::vector<std::string> sounds() {
-    std::vector<std::string> out;
-    for (const std::string& p : f.audio().played()) {
-      std::string n = std::filesystem::path(p).filename().string();
-      if (n.rfind("zz_", 0) == 0) n = n.substr(3);
-      if (auto k = n.rfind("_wav.wav"); k != std::string::npos) n = n.substr(0, k);
-      out.push_back(n);
-    }
-    f.audio().clear();
-    return out;
-  }
+  std::vector<std::string> sounds() { return f.takeSounds(); }
 
   std::string anchors() const { return gbl.getString("anchors"); }
 
