@@ -1,6 +1,5 @@
 #include "dialogues/dialogue_fixture.h"
 
-#include <filesystem>
 #include <utility>
 
 #include "frame/constantsHolder.h"
