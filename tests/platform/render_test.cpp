@@ -580,6 +580,46 @@ TEST(RenderOffscreen, DrawsWithItsOwnFontsWhenTheStageMeasuresWithFixedMetrics) 
   EXPECT_GT(n, 20);
 }
 
+namespace {
+
+// The stage drawn through SDL's software renderer alone (no direct pixels) into a new surface.
+SDL_Surface* drawnBySdl(plat::Stage& stage, int w, int h) {
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surf) return nullptr;
+  SDL_Renderer* ren = SDL_CreateSoftwareRenderer(surf);
+  auto* fonts = dynamic_cast<plat::sdl::TtfBackend*>(&stage.backend());
+  if (ren && fonts) {
+    plat::sdl::TreeRenderer viaSdl(ren, *fonts);
+    viaSdl.draw(stage);
+    SDL_RenderPresent(ren);
+  }
+  if (ren) SDL_DestroyRenderer(ren);
+  return surf;
+}
+
+struct Difference {
+  int worst = 0;  // the largest step of a colour channel
+  int over = 0;   // pixels that differ by more than the allowance
+};
+
+// The frame against a surface of the same size, colour channels only.
+Difference difference(const OffscreenRenderer& frame, SDL_Surface* ref, int allowance) {
+  Difference out;
+  for (int y = 0; y < ref->h; ++y)
+    for (int x = 0; x < ref->w; ++x) {
+      const unsigned a = frame.pixel(x, y);
+      Uint8 r, g, b, al;
+      SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(ref->pixels) + y * ref->pitch)[x],
+                  ref->format, &r, &g, &b, &al);
+      const int d = std::max({std::abs(R(a) - r), std::abs(G(a) - g), std::abs(B(a) - b)});
+      out.worst = std::max(out.worst, d);
+      out.over += d > allowance;
+    }
+  return out;
+}
+
+}  // namespace
+
 // The software target's own copies, fills and spans against SDL's renderer drawing the same tree.
 TEST_F(RenderShapes, DirectPixelsMatchTheRendererPath) {
   stage().background = plat::Color{0.2f, 0.3f, 0.4f, 1};
@@ -623,39 +663,120 @@ TEST_F(RenderShapes, DirectPixelsMatchTheRendererPath) {
   stage().newText(nullptr, "Pixels drawn two ways agree", 400, 400, st);
   stage().newRect(nullptr, 0, 600, 768, 200)->fill = plat::Color{0, 0, 0, 0.5f};
 
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(dynamic_cast<plat::sdl::TtfBackend*>(&stage().backend()), nullptr);
+  SDL_Surface* surf = drawnBySdl(stage(), 768, 1024);
   ASSERT_NE(surf, nullptr);
-  SDL_Renderer* ren = SDL_CreateSoftwareRenderer(surf);
-  ASSERT_NE(ren, nullptr);
-  auto* fonts = dynamic_cast<plat::sdl::TtfBackend*>(&stage().backend());
-  ASSERT_NE(fonts, nullptr);
-  {
-    plat::sdl::TreeRenderer viaSdl(ren, *fonts);
-    viaSdl.draw(stage());
-    SDL_RenderPresent(ren);
-  }
   // Both the AVX2 rows (where the CPU has them) and the SSE2 ones.
   for (bool wide : {true, false}) {
     plat::sdl::TreeRenderer::useWideRows(wide);
     OffscreenRenderer direct(h_.plat(), 768, 1024);
     direct.draw();
-    int differ = 0, worst = 0;
-    for (int y = 0; y < 1024; ++y)
-      for (int x = 0; x < 768; ++x) {
-        const unsigned a = direct.pixel(x, y);
-        Uint8 r, gg, b, al;
-        SDL_GetRGBA(reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch)[x],
-                    surf->format, &r, &gg, &b, &al);
-        const int d = std::max({std::abs(R(a) - r), std::abs(G(a) - gg), std::abs(B(a) - b)});
-        worst = std::max(worst, d);
-        differ += d > 6;
-      }
+    const Difference d = difference(direct, surf, 6);
     // Only shape edges may differ (spans and triangles round their borders apart).
-    EXPECT_LT(differ, 900) << "wide rows " << wide << ", worst " << worst;
+    EXPECT_LT(d.over, 900) << "wide rows " << wide << ", worst " << d.worst;
   }
   plat::sdl::TreeRenderer::useWideRows(true);
-  SDL_DestroyRenderer(ren);
   SDL_FreeSurface(surf);
+}
+
+// Scaled copies written into the software target against the same copies drawn by SDL's renderer:
+// opaque ones the same to the bit (the same filter and cuts), blended ones within the blend's rounding.
+TEST_F(RenderImages, ScaledCopiesMatchTheRendererPath) {
+  stage().background = plat::Color{0.2f, 0.3f, 0.4f, 1};
+  const std::string opaque = tmp_.file("opaque.png"), tile = tmp_.file("tile.png");
+  // Every neighbour differs, so any shift or other weighting of the filter shows.
+  ASSERT_TRUE(writePng(opaque, 64, 48, [](int x, int y) {
+    return solid(Uint32(x * 4) << 16 | Uint32(y * 5) << 8 | Uint32((x * 7 + y * 13) % 256));
+  }));
+  ASSERT_TRUE(writePng(tile, 64, 64, [](int x, int y) {
+    const int cx = x < 10 ? 10 - x : x > 53 ? x - 53 : 0, cy = y < 10 ? 10 - y : y > 53 ? y - 53 : 0;
+    if (cx * cx + cy * cy > 100) return Uint32(0);
+    const Uint32 a = (x / 8 + y / 8) % 3 ? 0xFF000000u : 0x90000000u;
+    return a | Uint32(200 - x) << 16 | Uint32(100 + y) << 8 | Uint32(x * 3);
+  }));
+  struct Case {
+    const char* what;
+    bool translucent;
+    float x, y, w, h, alpha;
+    bool clipped;  // in a group clipped to (100, 100)-(300, 300)
+  };
+  const Case cases[] = {
+      {"up", false, 10, 10, 70, 70, 1, false},
+      {"down, uneven", false, 10, 10, 40, 57, 1, false},
+      {"past the left and top edges", false, -21, -13, 83, 77, 1, false},
+      {"past the right and bottom edges", false, 700, 980, 90, 66, 1, false},
+      {"cut by a clip", false, 77, 250, 90, 90, 1, true},
+      {"faded", false, 10, 10, 70, 70, 0.6f, false},
+      {"translucent up", true, 10, 10, 70, 70, 1, false},
+      {"translucent down", true, 10, 10, 45, 45, 1, false},
+      {"translucent past the edges", true, -30, 990, 80, 80, 1, false},
+      {"translucent cut by a clip, faded", true, 260, 90, 72, 72, 0.5f, true},
+  };
+  std::vector<plat::Group*> groups;
+  for (const Case& c : cases) {
+    plat::Group* g = stage().newGroup(nullptr);
+    if (c.clipped) g->setClip(100, 100, 200, 200);
+    auto* under = stage().newRect(g, c.x, c.y, c.w / 2, c.h);
+    under->fill = plat::Color{0.9f, 0.8f, 0.1f, 1};
+    auto* i = stage().newImage(g, c.translucent ? tile : opaque, c.w, c.h);
+    i->x = c.x;
+    i->y = c.y;
+    i->alpha = c.alpha;
+    g->isVisible = false;
+    groups.push_back(g);
+  }
+  for (size_t k = 0; k < groups.size(); ++k) {
+    const Case& c = cases[k];
+    groups[k]->isVisible = true;
+    SDL_Surface* ref = drawnBySdl(stage(), 768, 1024);
+    ASSERT_NE(ref, nullptr);
+    // The first frames scale as they draw; from the second on a size drawn again is kept scaled.
+    OffscreenRenderer direct(h_.plat(), 768, 1024);
+    for (int frame = 1; frame <= 3; ++frame) {
+      direct.draw();
+      const Difference d = difference(direct, ref, 0);
+      const bool blends = c.translucent || c.alpha < 1;
+      // The direct rows blend rounding, SDL's blitters truncating: a few steps apart at most.
+      EXPECT_LE(d.worst, blends ? 3 : 0)
+          << c.what << ", frame " << frame << ": " << d.over << " pixels differ";
+    }
+    SDL_FreeSurface(ref);
+    groups[k]->isVisible = false;
+  }
+}
+
+// A size kept scaled from earlier frames never stands in for another size or a rewritten file.
+TEST_F(RenderImages, KeptScaledCopiesFollowTheSizeAndTheFile) {
+  const std::string file = h_.documents() + "/pic.png";
+  ASSERT_TRUE(
+      writePng(file, 40, 40, [](int x, int y) { return solid(Uint32(x * 6) << 16 | Uint32(y * 6)); }));
+  auto* i = stage().newImage(nullptr, file, 70, 70);
+  i->cacheable = false;
+  i->x = i->y = 20;
+  OffscreenRenderer kept(h_.plat(), 768, 1024);
+  // Each frame against one drawn afresh (nothing kept) by another renderer.
+  auto sameAsFresh = [&]() {
+    kept.draw();
+    OffscreenRenderer fresh(h_.plat(), 768, 1024);
+    fresh.draw();
+    int differ = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) differ += kept.pixel(x, y) != fresh.pixel(x, y);
+    return differ;
+  };
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(sameAsFresh(), 0) << "frame " << frame;
+  i->xScale = 1.5f;
+  EXPECT_EQ(sameAsFresh(), 0) << "wider";
+  EXPECT_EQ(sameAsFresh(), 0) << "wider, kept";
+  i->xScale = 1;
+  EXPECT_EQ(sameAsFresh(), 0) << "back";
+  ASSERT_TRUE(writePng(file, 40, 40, [](int x, int) { return solid(Uint32(x * 6) << 8); }));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  const utimbuf later{st.st_atime + 5, st.st_mtime + 5};  // a stamp the reload sees
+  ASSERT_EQ(::utime(file.c_str(), &later), 0);
+  EXPECT_EQ(sameAsFresh(), 0) << "rewritten";
+  EXPECT_EQ(kept.pixel(60, 60) >> 24, 0u) << "no red left";
 }
 
 // ---------- the font backend ----------

@@ -292,6 +292,93 @@ Uint32* rowOf(SDL_Surface* s, int y) {
   return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
 }
 
+// ---------- bilinear stretch ----------
+// The same arithmetic as SDL's own linear stretch (SDL_SoftStretchLinear, its SSE2 rows), so a scaled
+// copy written here shows the pixels the software renderer would: 16.16 fixed-point steps from pixel
+// centre to pixel centre, 7-bit weights, edges clamped, the vertical mix kept whole until the end.
+
+using Tap = StretchTap;
+
+// n >= 2: every tap reads two neighbours i0 and i1 = i0 + 1, the edges weighing one of them whole.
+void stretchTaps(int n, int m, std::vector<Tap>& out) {
+  out.resize(size_t(m));
+  const int step = int((Uint32(n) << 16) / Uint32(m));
+  int fp = ((step + 1) >> 1) - 0x8000;  // the first output centre, in source pixels from 0
+  for (int j = 0; j < m; ++j, fp += step) {
+    if (fp < 0) {
+      out[size_t(j)] = {0, 1, 128};  // all of the first pixel
+      continue;
+    }
+    const int i = int(Uint32(fp) >> 16);
+    if (i > n - 2) {
+      out[size_t(j)] = {n - 2, n - 1, 128u << 16};  // all of the last pixel
+      continue;
+    }
+    const Uint32 f = (Uint32(fp) >> 9) & 127;
+    out[size_t(j)] = {i, i + 1, (128 - f) | f << 16};
+  }
+}
+
+// Columns [j0, j1) of the row mixed from source rows r0 and r1 (r1 weighing fh / 128) into out.
+// mix is scratch for the columns mixed down once, four 16-bit channels each.
+void stretchRow(const Uint32* r0, const Uint32* r1, int fh, const Tap* taps, int j0, int j1, Uint32* out,
+                std::vector<Uint16>& mix) {
+  const int a = taps[j0].i0, b = taps[j1 - 1].i1 + 1;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w0 = _mm_set1_epi16(short(128 - fh)), w1 = _mm_set1_epi16(short(fh));
+  // Source pixels x and x + 1 mixed down the column: eight 16-bit lanes.
+  auto down = [&](int x) {
+    const __m128i p = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + x)), zero);
+    const __m128i q = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + x)), zero);
+    return _mm_add_epi16(_mm_mullo_epi16(p, w0), _mm_mullo_epi16(q, w1));
+  };
+  // Enlarging reads every source pixel about once: mix the columns once, then across. Shrinking
+  // would mix columns no output reads, so each output mixes its own two.
+  const bool premix = b - a <= j1 - j0 + 2;
+  Uint16* m = nullptr;
+  if (premix) {
+    mix.resize(size_t(b - a + 1) * 4);
+    m = mix.data();
+    for (int x = a; x < b; x += 2) {
+      const int x2 = std::min(x, b - 2);  // an odd count ends on the last two again
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m + 4 * (x2 - a)), down(x2));
+    }
+  }
+  auto across = [&](const Tap& t) {
+    const __m128i v =
+        premix ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 4 * (t.i0 - a))) : down(t.i0);
+    const __m128i pq = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));  // channel by channel
+    return _mm_srli_epi32(_mm_madd_epi16(pq, _mm_set1_epi32(int(t.w))), 14);
+  };
+  int j = j0;
+  for (; j + 2 <= j1; j += 2) {
+    const __m128i d = _mm_packs_epi32(across(taps[j]), across(taps[j + 1]));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (j - j0)), _mm_packus_epi16(d, d));
+  }
+  if (j < j1) {
+    const __m128i d = _mm_packs_epi32(across(taps[j]), zero);
+    out[j - j0] = Uint32(_mm_cvtsi128_si32(_mm_packus_epi16(d, d)));
+  }
+#else
+  (void)a;
+  (void)b;
+  (void)mix;
+  for (int j = j0; j < j1; ++j) {
+    const Tap& t = taps[j];
+    const Uint32 wp = t.w & 0xFFFF, wq = t.w >> 16;
+    Uint32 v = 0;
+    for (int k = 0; k < 32; k += 8) {
+      auto down = [&](int x) {
+        return ((r0[x] >> k) & 0xFF) * Uint32(128 - fh) + ((r1[x] >> k) & 0xFF) * Uint32(fh);
+      };
+      v |= ((down(t.i0) * wp + down(t.i1) * wq) >> 14) << k;
+    }
+    out[j - j0] = v;
+  }
+#endif
+}
+
 }  // namespace
 
 bool TreeRenderer::useWideRows(bool on) {
@@ -336,6 +423,11 @@ void TreeRenderer::setSoftwareTarget(SDL_Surface* target) {
 }
 
 void TreeRenderer::release(Pixels& px) {
+  if (px.scaled) {
+    release(*px.scaled);
+    scaledPixels_ -= std::size_t(px.scaled->w) * std::size_t(px.scaled->h);
+    px.scaled.reset();
+  }
   if (px.tex) SDL_DestroyTexture(px.tex);
   if (px.surf) SDL_FreeSurface(px.surf);
   px.tex = nullptr;
@@ -465,6 +557,121 @@ void TreeRenderer::copyAt(Pixels& px, int x, int y, Uint8 a8) {
   SDL_SetTextureAlphaMod(tex, a8);
   SDL_SetTextureBlendMode(tex, px.opaque && a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyF(r_, tex, nullptr, &dst);
+}
+
+bool TreeRenderer::stretchAt(Pixels& px, int x, int y, int w, int h, Uint8 a8) {
+  constexpr int kMaxSide = 16384;  // keeps the 16.16 sums of the stretch in range
+  if (!target_ || !px.surf || px.w < 2 || px.h < 2 || w > kMaxSide || h > kMaxSide || px.w > kMaxSide ||
+      px.h > kMaxSide)
+    return false;
+  // Where SDL's software renderer would put the pixels. A rect reaching past the target is scaled
+  // whole (into a temporary there) and then cut to the clip; a rect inside the target but crossing
+  // the clip is cut first, source and destination together, and the cut source is scaled.
+  SDL_Rect src{0, 0, px.w, px.h}, dst{x, y, w, h};
+  int wx0 = 0, wy0 = 0, wx1 = w, wy1 = h;  // the part of dst written, from its top-left
+  const bool inTarget = x >= 0 && y >= 0 && x + w <= target_->w && y + h <= target_->h;
+  const bool inClip = x >= clip_.x0 && y >= clip_.y0 && x + w <= clip_.x1 && y + h <= clip_.y1;
+  if (!inTarget) {
+    wx0 = std::max(0, clip_.x0 - x);
+    wy0 = std::max(0, clip_.y0 - y);
+    wx1 = std::min(w, clip_.x1 - x);
+    wy1 = std::min(h, clip_.y1 - y);
+  } else if (!inClip) {
+    // SDL_UpperBlitScaled's cut, in the same doubles and roundings, one axis at a time: the source
+    // span [0, n) drawn at [d, d + len) cut to the clip's [c0, c1); gives source and destination.
+    auto cut = [](int n, int d, int len, int c0, int c1, int& s, int& sl, int& o, int& ol) {
+      const double k = double(len) / n;
+      double s0 = 0, s1 = n, d0 = d - c0, d1 = d0 + len;
+      if (d0 < 0) {
+        s0 -= d0 / k;
+        d0 = 0;
+      }
+      if (d1 > c1 - c0) {
+        s1 -= (d1 - (c1 - c0)) / k;
+        d1 = c1 - c0;
+      }
+      auto rnd = [](double v) { return int(std::floor(v + 0.5)); };
+      s = rnd(s0);
+      sl = rnd(s1) - rnd(s0);
+      o = rnd(d0 + c0);
+      ol = rnd(d1 - d0);
+    };
+    cut(px.w, x, w, clip_.x0, clip_.x1, src.x, src.w, dst.x, dst.w);
+    cut(px.h, y, h, clip_.y0, clip_.y1, src.y, src.h, dst.y, dst.h);
+    const SDL_Rect whole{0, 0, px.w, px.h},
+        clip{clip_.x0, clip_.y0, clip_.x1 - clip_.x0, clip_.y1 - clip_.y0};
+    SDL_IntersectRect(&whole, &src, &src);
+    SDL_IntersectRect(&clip, &dst, &dst);
+    if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return true;
+    if (src.w < 2 || src.h < 2) return false;
+    wx1 = dst.w;
+    wy1 = dst.h;
+  }
+  if (wx1 <= wx0 || wy1 <= wy0) return true;
+  beginOutput(true);
+  const bool whole = src.w == px.w && src.h == px.h;
+  if (whole)
+    if (Pixels* sc = scaledCopy(px, w, h)) {
+      copyAt(*sc, x, y, a8);
+      return true;
+    }
+  stretchRows(px, src, dst.w, dst.h, {wx0, wy0, wx1, wy1}, rowOf(target_, dst.y) + dst.x, target_->pitch / 4,
+              !(px.opaque && a8 == 255), a8);
+  return true;
+}
+
+TreeRenderer::Pixels* TreeRenderer::scaledCopy(Pixels& px, int w, int h) {
+  if (px.scaled && px.scaled->w == w && px.scaled->h == h) return px.scaled.get();
+  // Only a size asked for twice in a row: a scale tween would make a copy every frame.
+  const bool again = px.lastW == w && px.lastH == h;
+  px.lastW = w;
+  px.lastH = h;
+  const std::size_t n = std::size_t(w) * std::size_t(h);
+  if (!again || scaledPixels_ + n > maxScaledPixels_) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTexFormat);  // cleared
+  if (!s) return nullptr;
+  stretchRows(px, SDL_Rect{0, 0, px.w, px.h}, w, h, {0, 0, w, h}, rowOf(s, 0), s->pitch / 4, false, 255);
+  auto sc = std::make_unique<Pixels>();
+  if (!adopt(*sc, s, px.opaque)) return nullptr;
+  if (px.scaled) release(*px.scaled);
+  px.scaled = std::move(sc);
+  scaledPixels_ += n;
+  return px.scaled.get();
+}
+
+void TreeRenderer::stretchRows(const Pixels& px, const SDL_Rect& src, int dw, int dh, const Clip& part,
+                               Uint32* out, int pitch, bool blend, Uint8 a8) {
+  stretchTaps(src.w, dw, tapsX_);
+  stretchTaps(src.h, dh, tapsY_);
+  if (blend) line_.resize(size_t(part.x1 - part.x0));
+  const Tap* taps = tapsX_.data();
+  for (int j = part.y0; j < part.y1; ++j) {
+    const Tap& ty = tapsY_[size_t(j)];
+    const int r0 = src.y + ty.i0, r1 = src.y + ty.i1;
+    int c0 = part.x0, c1 = part.x1;
+    if (!px.rows.empty()) {
+      // Only the columns that read a pixel that is not clear: the others come out clear.
+      const Pixels::Row &k0 = px.rows[size_t(r0)], &k1 = px.rows[size_t(r1)];
+      const int i0 = std::max(int(std::min(k0.ink0, k1.ink0)) - src.x, 0);
+      const int i1 = std::min(int(std::max(k0.ink1, k1.ink1)) - src.x, src.w);
+      if (i1 <= i0) continue;
+      c0 = std::max(
+          c0, int(std::partition_point(taps, taps + dw, [&](const Tap& t) { return t.i1 < i0; }) - taps));
+      c1 = std::min(
+          c1, int(std::partition_point(taps, taps + dw, [&](const Tap& t) { return t.i0 < i1; }) - taps));
+      if (c1 <= c0) continue;
+    }
+    Uint32* drow = out + std::ptrdiff_t(j) * pitch;
+    const Uint32* s0 = rowOf(px.surf, r0) + src.x;
+    const Uint32* s1 = rowOf(px.surf, r1) + src.x;
+    const int fh = int(ty.w >> 16);
+    if (!blend) {
+      stretchRow(s0, s1, fh, taps, c0, c1, drow + c0, mix_);
+    } else {
+      stretchRow(s0, s1, fh, taps, c0, c1, line_.data(), mix_);
+      blendRow(drow + c0, line_.data(), c1 - c0, a8);
+    }
+  }
 }
 
 void TreeRenderer::fillRects(const SDL_FRect* rects, int n, SDL_Color c) {
@@ -624,6 +831,7 @@ void TreeRenderer::drawQuad(Pixels& px, float x0, float y0, float x1, float y1, 
       copyAt(px, ix0, iy0, a8);
       return;
     }
+    if (stretchAt(px, ix0, iy0, ix1 - ix0, iy1 - iy0, a8)) return;
     SDL_Texture* tex = texture(px);
     if (!tex) return;
     beginOutput(false);

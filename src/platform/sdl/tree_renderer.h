@@ -8,6 +8,7 @@
 // of unchanged objects creates no texture and rasterises nothing.
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@ struct SDL_Surface;
 struct SDL_Vertex;
 struct SDL_Color;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace plat {
 class Stage;
@@ -28,6 +30,12 @@ class Stage;
 namespace plat::sdl {
 
 class TtfBackend;
+
+// One output column (or row) of a bilinear stretch: source pixels i0 and i1 with their weights.
+struct StretchTap {
+  int i0, i1;
+  std::uint32_t w;  // (128 - f) | f << 16: i1 weighs f / 128
+};
 
 class TreeRenderer {
  public:
@@ -84,6 +92,9 @@ class TreeRenderer {
       std::uint16_t ink0, ink1, op0, op1;
     };
     std::vector<Row> rows;
+    // With a software target: the pixels scaled to the size last drawn twice in a row.
+    std::unique_ptr<Pixels> scaled;
+    int lastW = 0, lastH = 0;
   };
   struct ImageTex : Pixels {
     bool failed = false;
@@ -111,6 +122,15 @@ class TreeRenderer {
   void drawQuad(Pixels& px, float x0, float y0, float x1, float y1, const Affine& m, float alpha);
   // The pixels at (x, y) in window pixels, unscaled.
   void copyAt(Pixels& px, int x, int y, std::uint8_t alpha);
+  // The pixels scaled to the window-pixel rect (x, y, w, h) with the software renderer's own
+  // bilinear filter, written straight into the software target. False when it does not apply.
+  bool stretchAt(Pixels& px, int x, int y, int w, int h, std::uint8_t alpha);
+  // The whole of px scaled to w x h, kept for the next frames; null when not (yet) worth keeping.
+  Pixels* scaledCopy(Pixels& px, int w, int h);
+  // Rows and columns `part` of src scaled to dw x dh, written (or blended with alpha) at out, whose
+  // rows are pitch pixels apart.
+  void stretchRows(const Pixels& px, const SDL_Rect& src, int dw, int dh, const Clip& part,
+                   std::uint32_t* out, int pitch, bool blend, std::uint8_t alpha);
   // Solid axis-aligned pixel rects.
   void fillRects(const SDL_FRect* rects, int n, SDL_Color c);
   SDL_Texture* texture(Pixels& px);
@@ -161,12 +181,16 @@ class TreeRenderer {
   std::size_t textPixels_ = 0;
   std::size_t maxTextEntries_ = 512, maxTextPixels_ = 16u << 20;
   std::size_t maxImages_ = 384;
+  std::size_t scaledPixels_ = 0, maxScaledPixels_ = 8u << 20;  // scaled copies kept, all entries
 
   // Scratch buffers reused every frame.
   std::string key_;
   std::vector<float> pts_, pts2_;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> idx_;
+  std::vector<StretchTap> tapsX_, tapsY_;
+  std::vector<std::uint16_t> mix_;
+  std::vector<std::uint32_t> line_;
 };
 
 }  // namespace plat::sdl
