@@ -40,15 +40,24 @@ static bool fileExists(const std::string& p) {
 std::string Stage::resolveImage(const std::string& path) {
   std::string full = resolver_ ? resolver_(path) : path;
   if (full.empty()) return {};
-  if (canvas_.contentScaleFactor() >= 1.1f) {
+  const bool wantHi = canvas_.contentScaleFactor() >= 1.1f;
+  const bool fixed = fixed_ && fixed_(full);
+  if (fixed) {
+    key_.assign(full).push_back(wantHi ? '2' : '1');
+    if (auto it = resolved_.find(key_); it != resolved_.end()) return it->second;
+  }
+  std::string out;
+  if (wantHi) {
     auto dot = full.find_last_of('.');
     auto slash = full.find_last_of('/');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
       std::string hi = full.substr(0, dot) + "_2X" + full.substr(dot);
-      if (fileExists(hi)) return hi;
+      if (fileExists(hi)) out = std::move(hi);
     }
   }
-  return fileExists(full) ? full : std::string();
+  if (out.empty() && fileExists(full)) out = std::move(full);
+  if (fixed) resolved_.emplace(key_, out);
+  return out;
 }
 
 template <class T>

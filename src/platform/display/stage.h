@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/display/backend.h"
 #include "platform/display/display.h"
@@ -46,8 +47,16 @@ class Stage {
   bool defaultAnchorTopLeft() const { return anchorTopLeft_; }
 
   // Resolves an image path: absolute paths as they are, others against the resources folder;
-  // with a content scale of 1.1 or more a "_2X" file beside it wins when it exists.
-  void setImageResolver(std::function<std::string(const std::string&)> r) { resolver_ = std::move(r); }
+  // with a content scale of 1.1 or more a "_2X" file beside it wins when it exists. "" when missing.
+  // Resolved paths for which `fixed` says true never change while running (the resources): their
+  // look-ups, found or not, are remembered. Any other path (the documents folder, whose files come
+  // and go) is looked up on the disk every time.
+  void setImageResolver(std::function<std::string(const std::string&)> r,
+                        std::function<bool(const std::string&)> fixed = {}) {
+    resolver_ = std::move(r);
+    fixed_ = std::move(fixed);
+    resolved_.clear();
+  }
   std::string resolveImage(const std::string& path);
 
   // Factories. A null parent means the content layer. Width/height 0: the image's own size.
@@ -72,6 +81,9 @@ class Stage {
   Group* overlay_ = nullptr;
   bool anchorTopLeft_ = false;
   std::function<std::string(const std::string&)> resolver_;
+  std::function<bool(const std::string&)> fixed_;
+  std::unordered_map<std::string, std::string> resolved_;  // fixed paths (+ "_2X" wanted) -> result
+  std::string key_;
 };
 
 }  // namespace plat
