@@ -16,7 +16,7 @@
 #include "frame/saveGameMgr.h"
 #include "frame/startup.h"
 #include "frame/syncMgr.h"
-#include "platform/headless/headless.h"
+#include "platform/display/capture.h"
 #include "platform/io/files.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
@@ -247,7 +247,7 @@ void Gamescreen::composeCapture() {
   static std::atomic<unsigned> counter{0};
   const std::string temp = docPath(std::string(".") + kGameCapture + "." + std::to_string(::getpid()) + "." +
                                    std::to_string(counter++) + ".tmp.png");
-  bool ok = plat::headless::captureToPng(a.platform, *g, temp);
+  bool ok = plat::captureToPng(a.platform, *g, temp);
   std::optional<std::string> bytes;
   if (ok) bytes = plat::io::readText(temp);
   plat::io::removeFile(temp);

@@ -11,8 +11,8 @@
 #include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
 #include "frame/flurryAnalytics.h"
+#include "platform/display/capture.h"
 #include "platform/display/stage.h"
-#include "platform/headless/headless.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/platform.h"
@@ -361,7 +361,7 @@ bool ImageHolder::captureImageToGraphic() {
 
   // Drawn into a temporary file first, then put in place by the one atomic rewrite: a capture
   // that fails half-way never leaves a torn picture under the name the share graphic reads.
-  bool ok = plat::headless::captureToPng(p, *this, temp);
+  bool ok = plat::captureToPng(p, *this, temp);
   std::optional<std::string> bytes;
   if (ok) bytes = plat::io::readText(temp);
   plat::io::removeFile(temp);

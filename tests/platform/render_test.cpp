@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/display/capture.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
@@ -531,7 +532,7 @@ TEST_F(RenderScale, CaptureDrawsOneGroupCutToItsBounds) {
   stage().newRect(nullptr, 0, 0, 768, 1024)->fill = white;  // over the group on the stage: not captured
   plat::Group* empty = stage().newGroup(nullptr);
   const std::string png = tmp_.file("cap.png");
-  ASSERT_TRUE(plat::headless::captureToPng(h_.plat(), *g, png));
+  ASSERT_TRUE(plat::captureToPng(h_.plat(), *g, png));
   SDL_Surface* s = IMG_Load(png.c_str());
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->w, 50);  // 100 x 30 content units at the window's scale of 0.5
@@ -545,8 +546,8 @@ TEST_F(RenderScale, CaptureDrawsOneGroupCutToItsBounds) {
   EXPECT_EQ(at(5, 5), 0xFFFF0000u);
   EXPECT_EQ(at(45, 10), 0xFF0000FFu);
   SDL_FreeSurface(s);
-  EXPECT_FALSE(plat::headless::captureToPng(h_.plat(), *empty, png));
-  EXPECT_FALSE(plat::headless::captureToPng(h_.plat(), *g, "/nonexistent-dir/cap.png"));
+  EXPECT_FALSE(plat::captureToPng(h_.plat(), *empty, png));
+  EXPECT_FALSE(plat::captureToPng(h_.plat(), *g, "/nonexistent-dir/cap.png"));
 }
 
 TEST(RenderOffscreen, EmptyFrameIsTheBackgroundAndBadSizesAreRefused) {

@@ -8,7 +8,6 @@
 
 namespace plat {
 class Platform;
-class DisplayObject;
 namespace sdl {
 class TreeRenderer;
 }
@@ -41,11 +40,6 @@ class OffscreenRenderer {
 
 // One-shot: draw the stage at the platform's window size and write a PNG.
 bool renderToPng(Platform& p, const std::string& path);
-
-// Draws one object (a group with its children) as it shows on the stage, at the window's canvas
-// scale, over transparency, cut to its stage bounds, and writes a PNG. The object's parents'
-// alpha and visibility do not count. False when it covers no pixel or the file cannot be written.
-bool captureToPng(Platform& p, const DisplayObject& obj, const std::string& path);
 
 }  // namespace headless
 }  // namespace plat
