@@ -3,19 +3,13 @@
 // the floor (clear + present of an empty frame), all in one run.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "frame/app.h"
+#include "bench_support.h"
 #include "frame/constantsHolder.h"
-#include "frame/globalHolder.h"
-#include "platform/audio/audio.h"
-#include "platform/display/backend.h"
 #include "platform/display/stage.h"
 #include "platform/headless/headless.h"
-#include "platform/script/session.h"
 #include "play/answerGroup.h"
 #include "play/boardHost.h"
 #include "play/letterGroup.h"
@@ -29,44 +23,16 @@ constexpr const char* kPuzzle22 =
     "<puzzle><PuzzleType v=\"qx\"/><Answers v=\"BLACKBERRIES,WATERMELON\"/>"
     "<AlphaLetters v=\"A,A,B,B,C,E,E,E,E,I,K,L,L,M,N,O,R,R,R,S,T,W\"/></puzzle>";
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "qp-board-bench-XXXXXX").string();
-    if (::mkdtemp(t.data())) path = t;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 // The game's shared objects on a headless session, and a scene that takes the board's calls.
 struct Bench : qp::BoardHost {
   Bench() {
-    const std::string resources = std::string(QP_BINARY_DIR) + "/assets";
-    launch.config.folders = plat::io::Folders(docs.path, resources);
-    launch.config.device.windowW = 768;
-    launch.config.device.windowH = 1024;
-    launch.config.seed = 1;
-    launch.seed = 1;
-    launch.cloudDir = docs.path + "/cloud";
-    backend = plat::headless::makeBackend(resources);
-    if (!backend) backend = std::make_unique<plat::FixedMetricsBackend>();
-    session = std::make_unique<plat::Session>(launch, backend.get(), audio);
-    app = std::make_unique<qp::App>(session->context());
-    app->GBL->set("iPhoneX", "false");
     puzzle = qp::parseQuilXML(kPuzzle22);
     scene = platform().stage.newGroup(nullptr);
   }
   ~Bench() {
     if (scene) scene->removeSelf();
-    platform().runtime.stepFrames(1);
-    app.reset();
-    session.reset();
   }
-  plat::Platform& platform() { return session->platform(); }
+  plat::Platform& platform() { return game.platform(); }
   qp::BoardHostRef ref() { return qp::BoardHostRef(this, life.watch()); }
 
   qp::AnswerGroup* buildRows() {
@@ -106,12 +72,7 @@ struct Bench : qp::BoardHost {
   void wordArcticCompleted() override {}
   void playerCompletedLevel() override {}
 
-  TempFolder docs;
-  plat::LaunchOptions launch;
-  plat::RecordingAudio audio;
-  std::unique_ptr<plat::DisplayBackend> backend;
-  std::unique_ptr<plat::Session> session;
-  std::unique_ptr<qp::App> app;
+  qpbench::HeadlessGame game{{768, 1024, false}};
   qp::PuzzleRecord puzzle;
   plat::Ref<plat::Group> scene;
   plat::Ref<qp::LetterGroup> board;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "dialogues/di_endgame.h"
 #include "frame/app.h"
 #include "frame/globalHolder.h"
@@ -30,40 +31,9 @@
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "qp-game-bench-XXXXXX").string();
-    if (::mkdtemp(t.data())) path = t;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
-
 // A headless session with the game on a fresh documents folder, its scenes registered.
-struct Game {
-  TempFolder docs;
-  plat::LaunchOptions launch;
-  plat::RecordingAudio audio;
-  std::unique_ptr<plat::DisplayBackend> backend;
-  std::unique_ptr<plat::Session> session;
-  std::unique_ptr<qp::App> app;
-
-  explicit Game(int completed = 6) {
-    const std::string resources = std::string(QP_BINARY_DIR) + "/assets";
-    launch.config.folders = plat::io::Folders(docs.path, resources);
-    launch.config.seed = 1;
-    launch.seed = 1;
-    launch.cloudDir = docs.path + "/cloud";
-    backend = plat::headless::makeBackend(resources);
-    if (!backend) backend = std::make_unique<plat::FixedMetricsBackend>();
-    session = std::make_unique<plat::Session>(launch, backend.get(), audio);
-    qp::registerScenes(session->platform().scenes);
-    app = std::make_unique<qp::App>(session->context());
-    app->GBL->set("iPhoneX", "false");
+struct Game : qpbench::HeadlessGame {
+  explicit Game(int completed = 6) : HeadlessGame({576, 768, true}) {
     qp::setGlobalAnchorPoints("center");
     if (completed < 0) return;  // a first start: nothing prepared
     // Plain play: every type met, no card, no reminder.
@@ -77,13 +47,7 @@ struct Game {
       app->contentMgr->recordLevelCompleted("main", buf);
     }
   }
-  ~Game() {
-    session->platform().scenes.shutdown();
-    session->platform().runtime.stepFrames(1);
-    app.reset();
-    session.reset();
-  }
-  plat::Platform& p() { return session->platform(); }
+  plat::Platform& p() { return platform(); }
   qp::Gamescreen* scene() { return dynamic_cast<qp::Gamescreen*>(p().scenes.current()); }
   qp::Gamescreen* enter() {
     p().scenes.gotoScene("gamescreen", "none");

@@ -3,33 +3,13 @@
 // folder lives on), else under the system temporary folder. Two fsyncs dominate the figure.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/io/files.h"
 #include "platform/io/json_util.h"
 
 namespace {
-
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("QP_BENCH_DIR");
-    std::filesystem::path root =
-        base && *base ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
-    std::string tmpl = (root / "qp_io_bench_XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // A saved game about the size the game writes: a board of letters, the player's entries, a few scalars.
 plat::json::Json savedGame(int tap) {
@@ -51,7 +31,7 @@ plat::json::Json savedGame(int tap) {
 }
 
 void BM_WriteAtomic2KB(benchmark::State& state) {
-  TempFolder dir;
+  qpbench::TempFolder dir{"qp_io_bench"};
   if (dir.path().empty()) return state.SkipWithError("no temporary folder");
   const std::string file = dir.path() + "/savedGame.json";
   const std::string text = plat::json::dump(savedGame(1));
@@ -65,7 +45,7 @@ BENCHMARK(BM_WriteAtomic2KB)->UseRealTime();
 
 // What a tap costs end to end: build the record, dump it and rewrite the file.
 void BM_SaveOnTap(benchmark::State& state) {
-  TempFolder dir;
+  qpbench::TempFolder dir{"qp_io_bench"};
   if (dir.path().empty()) return state.SkipWithError("no temporary folder");
   const std::string file = dir.path() + "/savedGame.json";
   int tap = 0;
@@ -78,7 +58,7 @@ BENCHMARK(BM_SaveOnTap)->UseRealTime();
 
 // The read side at start-up: the whole file, and parsing it.
 void BM_ReadText2KB(benchmark::State& state) {
-  TempFolder dir;
+  qpbench::TempFolder dir{"qp_io_bench"};
   if (dir.path().empty()) return state.SkipWithError("no temporary folder");
   const std::string file = dir.path() + "/savedGame.json";
   if (!plat::io::writeAtomic(file, plat::json::dump(savedGame(1))))

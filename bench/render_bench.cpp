@@ -5,53 +5,23 @@
 // 60x60 with transparent corners, rects (plain, rounded, stroked, translucent), 40 short texts,
 // a few circles and lines: 300 objects in all.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "platform/png_fixture.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
 
 namespace {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qp_render_bench_XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& n) const { return path_ + "/" + n; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-template <class Fn>
-bool writePng(const std::string& path, int w, int h, Fn fn) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = fn(x, y);
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  SDL_FreeSurface(s);
-  return ok;
-}
-
 // A platform with real fonts, the board built on its stage, and an offscreen renderer.
 struct Scene {
-  TempFolder dir;
+  qpbench::TempFolder dir{"qp_render_bench"};
   std::unique_ptr<plat::DisplayBackend> fonts;
   std::unique_ptr<plat::Platform> p;
   std::unique_ptr<plat::headless::OffscreenRenderer> out;
@@ -59,8 +29,9 @@ struct Scene {
 
   Scene(int windowW, int windowH) {
     const std::string bg = dir.file("bg.png"), tile = dir.file("tile.png"), tile2 = dir.file("tile2.png");
-    writePng(bg, 768, 1024,
-             [](int x, int y) { return 0xFF000000u | Uint32(x / 3) << 16 | Uint32(y / 4) << 8 | 0x60; });
+    qptest::writePng(bg, 768, 1024, [](int x, int y) {
+      return 0xFF000000u | Uint32(x / 3) << 16 | Uint32(y / 4) << 8 | 0x60;
+    });
     auto tileFn = [](Uint32 rgb) {
       return [rgb](int x, int y) {
         const int cx = x < 8 ? 8 - x : x > 51 ? x - 51 : 0, cy = y < 8 ? 8 - y : y > 51 ? y - 51 : 0;
@@ -68,8 +39,8 @@ struct Scene {
         return 0xFF000000u | (x == 0 || y == 0 || x == 59 || y == 59 ? 0x202020 : rgb);
       };
     };
-    writePng(tile, 60, 60, tileFn(0xE8D8B0));
-    writePng(tile2, 60, 60, tileFn(0x90C0E8));
+    qptest::writePng(tile, 60, 60, tileFn(0xE8D8B0));
+    qptest::writePng(tile2, 60, 60, tileFn(0x90C0E8));
 
     fonts = plat::headless::makeBackend("");
     if (!fonts) fonts = std::make_unique<plat::FixedMetricsBackend>();

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
+
 namespace {
 
 constexpr const char* kBareChildEnv = "QP_BENCH_BARE_CHILD";
@@ -49,19 +51,6 @@ std::string selfBinary() {
   std::error_code ec;
   return std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "qp-startup-XXXXXX").string();
-    if (::mkdtemp(t.data())) path = t;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string path;
-};
 
 // Forks; the child runs fn (which must not return). Milliseconds to the child's exit, or -1.
 template <class F>
@@ -109,29 +98,33 @@ void runTimed(benchmark::State& state, const std::function<void()>& child) {
 
 // The game headless: start-up, the first frame, then the script's quit.
 void BM_GameToFirstFrame(benchmark::State& state) {
-  TempFolder dir;
-  const std::string script = dir.path + "/quit.txt";
+  qpbench::TempFolder dir{"qp-startup"};
+  const std::string script = dir.path() + "/quit.txt";
   std::FILE* f = std::fopen(script.c_str(), "w");
   if (!f) return state.SkipWithError("cannot write the script");
   std::fputs("quit\n", f);
   std::fclose(f);
   const std::string bin = gameBinary();
   if (::access(bin.c_str(), X_OK) != 0) return state.SkipWithError(("no game binary at " + bin).c_str());
-  runTimed(state, [&] { execv(bin, {"--headless", "--documents", dir.path + "/docs", "--script", script}); });
+  runTimed(state, [&] {
+    execv(bin, {"--headless", "--documents", dir.path() + "/docs", "--script", script});
+  });
 }
 BENCHMARK(BM_GameToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The same, and the first frame drawn into a picture (software renderer, PNG written).
 void BM_GameToFirstDrawnFrame(benchmark::State& state) {
-  TempFolder dir;
-  const std::string script = dir.path + "/shot.txt";
+  qpbench::TempFolder dir{"qp-startup"};
+  const std::string script = dir.path() + "/shot.txt";
   std::FILE* f = std::fopen(script.c_str(), "w");
   if (!f) return state.SkipWithError("cannot write the script");
-  std::fprintf(f, "shot %s/first.png\nquit\n", dir.path.c_str());
+  std::fprintf(f, "shot %s/first.png\nquit\n", dir.path().c_str());
   std::fclose(f);
   const std::string bin = gameBinary();
   if (::access(bin.c_str(), X_OK) != 0) return state.SkipWithError(("no game binary at " + bin).c_str());
-  runTimed(state, [&] { execv(bin, {"--headless", "--documents", dir.path + "/docs", "--script", script}); });
+  runTimed(state, [&] {
+    execv(bin, {"--headless", "--documents", dir.path() + "/docs", "--script", script});
+  });
 }
 BENCHMARK(BM_GameToFirstDrawnFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

@@ -13,6 +13,7 @@
 
 #include "platform/display/capture.h"
 #include "platform/headless/headless.h"
+#include "platform/png_fixture.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
 #include "platform/system/log.h"
@@ -32,17 +33,7 @@ int B(unsigned p) {
   return int((p >> 8) & 0xFF);
 }
 
-// Writes a PNG whose pixels come from fn(x, y) as 0xAARRGGBB.
-bool writePng(const std::string& path, int w, int h, const std::function<Uint32(int, int)>& fn) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] = fn(x, y);
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  SDL_FreeSurface(s);
-  return ok;
-}
+using qptest::writePng;
 
 Uint32 solid(Uint32 rgb) {
   return 0xFF000000u | rgb;
