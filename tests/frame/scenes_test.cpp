@@ -171,8 +171,12 @@ class OpeningLeftAt : public FirstScenes, public ::testing::WithParamInterface<i
 TEST_P(OpeningLeftAt, CleanRemovesEveryPartAndStopsTheAnimation) {
   const int k = GetParam();
   ASSERT_TRUE(runUntil([&] { return scenes().currentName() == "openingscreen"; }));
-  if (k == 1) ASSERT_TRUE(settledIn("openingscreen"));
-  if (k >= 2) ASSERT_TRUE(runUntil([&] { return find("opening_frame_" + std::to_string(k)) != nullptr; }));
+  if (k == 1) {
+    ASSERT_TRUE(settledIn("openingscreen"));
+  }
+  if (k >= 2) {
+    ASSERT_TRUE(runUntil([&] { return find("opening_frame_" + std::to_string(k)) != nullptr; }));
+  }
   scenes().gotoScene("gamescreen", "none");
   ASSERT_TRUE(settledIn("gamescreen"));
   EXPECT_FALSE(anyOpeningPart());

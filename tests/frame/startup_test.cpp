@@ -212,10 +212,11 @@ TEST(StartupOrder, SharedObjectsAreMadeOnceInTheirOrderEachSeeingOnlyThoseBefore
       // Everything traced so far exists; nothing later in the order does yet.
       for (const auto& n : full) {
         const bool before = std::find(seen.begin(), seen.end(), n) != seen.end();
-        if (before)
+        if (before) {
           EXPECT_TRUE(bound(a, n)) << n << " gone when " << name << " was bound";
-        else if (n != "mainGroup" && n != "splash")
+        } else if (n != "mainGroup" && n != "splash") {
           EXPECT_FALSE(bound(a, n)) << n << " already there when " << name << " was bound";
+        }
       }
     });
     l.start();

@@ -120,7 +120,9 @@ TEST_F(ClueRows, TheWordStandsHigherWithOneAnswerAndRowsIgnoreTheNotch) {
     AnswerClueGroup* g = buildClue(c.sentence);
     ASSERT_NE(g->activeAnswerGroup(), nullptr);
     EXPECT_FLOAT_EQ(g->activeAnswerGroup()->y, c.wordY);
-    if (g->numAnswers() > 1) EXPECT_FLOAT_EQ(g->row(2)->y - g->row(1)->y, c.pitch);
+    if (g->numAnswers() > 1) {
+      EXPECT_FLOAT_EQ(g->row(2)->y - g->row(1)->y, c.pitch);
+    }
     g->remove();
     g->removeSelf();
   }

@@ -54,7 +54,7 @@ void GameSceneTest::quiet() {
 
 void GameSceneTest::completeUpTo(int n) {
   for (int i = 1; i <= n; ++i) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%05d", i);
     a().contentMgr->recordLevelCompleted("main", buf);
   }
@@ -83,7 +83,7 @@ plat::json::Json GameSceneTest::savedRecord(int n, const std::vector<std::string
   }
   Json completedArr = Json::array();
   for (size_t i = 0; i < p.AnswerArray.size(); ++i) completedArr.push_back("");
-  char level[8];
+  char level[16];
   std::snprintf(level, sizeof level, "%05d", n);
   return Json{{"saved", true},
               {"gameid", "main"},

@@ -89,7 +89,9 @@ TEST_P(RestoreSchedule, OnANewStartOfTheGame) {
   const auto& hintsAfter = s->answerGroup()->hintStringArray();
   ASSERT_EQ(hintsAfter.size(), hintsBefore.size());
   for (size_t i = 0; i < hintsAfter.size(); ++i) EXPECT_EQ(revealed(hintsAfter[i]), revealed(hintsBefore[i]));
-  if (c.host) EXPECT_NE(s->registry.find("tobrinhint"), nullptr);
+  if (c.host) {
+    EXPECT_NE(s->registry.find("tobrinhint"), nullptr);
+  }
   EXPECT_EQ(s->letterGroup()->colorized(), c.colours);
   EXPECT_TRUE(s->needHelpPending());
 }
