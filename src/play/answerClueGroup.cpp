@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "play/oneAnswer.h"
+
 namespace qp::clue {
 
 namespace {
@@ -87,7 +89,7 @@ ClueWrap wrapClueWords(const std::vector<WordBox>& words, int visibleW, double b
 }
 
 std::string clueBarImage(std::string_view base, int i) {
-  return std::string(base) + std::to_string(i) + ".png";
+  return OneAnswer::barImage(base, i);
 }
 
 }  // namespace qp::clue

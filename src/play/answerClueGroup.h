@@ -75,7 +75,8 @@ struct ClueWrap {
 // forms a line alone. Words after line 3 keep their place (line 0).
 ClueWrap wrapClueWords(const std::vector<WordBox>& words, int visibleW, double barHeight);
 
-// The bar image behind answer word i (1-based): base + i + ".png" (1 blue, 2 pink, 3 yellow).
+// The bar image behind answer word i (1-based): the answer rows' shade of row i (1 blue, 2 pink,
+// 3 yellow, then round again).
 std::string clueBarImage(std::string_view base, int i);
 
 // What the sentence display is made of, word by word in sentence order.

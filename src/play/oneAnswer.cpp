@@ -37,6 +37,11 @@ OneAnswer* OneAnswer::create(plat::Group* parent, int row, int length, const pla
   return r;
 }
 
+std::string OneAnswer::barImage(std::string_view base, int row) {
+  const int shade = row >= 1 ? (row - 1) % 3 + 1 : 1;
+  return std::string(base) + std::to_string(shade) + ".png";
+}
+
 void OneAnswer::createAnswerLetterObjects() {
   // 1. Built top-left; the mode found is put back at the end.
   uienv::AnchorRestore restore;
@@ -57,8 +62,8 @@ void OneAnswer::createAnswerLetterObjects() {
 
   // 2. The coloured bar of this row.
   if (barBehindAnswer_) {
-    plat::Image* bar = st.newImage(this, bars.str("base") + std::to_string(row_) + ".png",
-                                   float(bars.numOr("width", 768)), barH);
+    plat::Image* bar =
+        st.newImage(this, barImage(bars.str("base"), row_), float(bars.numOr("width", 768)), barH);
     bar->anchorX = bar->anchorY = 0;
     bar->x = notch ? -80.f : float(bars.numOr("x", 0));
     bar->y = float(bars.numOr("y", 82)) + shift;

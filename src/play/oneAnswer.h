@@ -18,6 +18,7 @@
 // slot included), the bar at (answerbars.x, answerbars.y) and the boxes on it, all 20 lower
 // when the puzzle has exactly two answers. A box is a group whose origin is its centre.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/display.h"
@@ -36,6 +37,10 @@ class OneAnswer : public plat::Group {
   static constexpr double kPulseUp = 200, kPulseDown = 120, kPulseRest = 2500;
 
   explicit OneAnswer(plat::Stage* s) : plat::Group(s) {}
+
+  // The bar image of answer row i (1-based): base + 1, 2 or 3 + ".png" (blue, pink, yellow);
+  // there are three shades, so a fourth row takes the first again.
+  static std::string barImage(std::string_view base, int row);
 
   // `new`: builds the row into parent (null: the content layer), every box blank. owner is the
   // object that made the row (held, never called). Builds in the top-left mode and puts back

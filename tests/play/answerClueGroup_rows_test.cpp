@@ -55,6 +55,22 @@ TEST_F(ClueRows, TheSentencesCapitalWordsAreTheAnswersAndItsRowsHaveNoType) {
   EXPECT_NE(g->ansDisplay()->find("bar2"), nullptr);
 }
 
+TEST_F(ClueRows, MoreAnswerWordsThanShadesGoRoundTheShadesAgain) {
+  AnswerClueGroup* g = buildClue("AB CD EF GH IJ");
+  ASSERT_EQ(g->numAnswers(), 5);
+  for (int i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    const std::string shade = "gfx/misc/colored_bar_" + std::to_string((i - 1) % 3 + 1) + ".png";
+    ASSERT_NE(g->row(i)->hiliteBar(), nullptr);
+    EXPECT_EQ(g->row(i)->hiliteBar()->path(), shade);
+    EXPECT_TRUE(g->row(i)->hiliteBar()->found());
+    auto* bar = dynamic_cast<plat::Image*>(g->ansDisplay()->find("bar" + std::to_string(i)));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->path(), shade);
+    EXPECT_TRUE(bar->found());
+  }
+}
+
 struct ClueCheckCase {
   const char* name;
   const char* sentence;

@@ -89,6 +89,9 @@ TEST(ClueSentenceTest, SetsWordsWithGapAfterEach) {
 TEST(ClueSentenceTest, BarImageByAnswerNumber) {
   EXPECT_EQ(clueBarImage("gfx/misc/colored_bar_", 1), "gfx/misc/colored_bar_1.png");
   EXPECT_EQ(clueBarImage("gfx/misc/colored_bar_", 3), "gfx/misc/colored_bar_3.png");
+  // Three shades only: a sentence with more answer words goes round them again.
+  EXPECT_EQ(clueBarImage("gfx/misc/colored_bar_", 4), "gfx/misc/colored_bar_1.png");
+  EXPECT_EQ(clueBarImage("gfx/misc/colored_bar_", 5), "gfx/misc/colored_bar_2.png");
 }
 
 // ---- wrapping at 520
