@@ -95,7 +95,8 @@ struct ClueDisplay {
 // ("word" + n), answer words as groups ("word" + n) of letter boxes ("w" + n + "_l" + k, holding
 // `bkg` and `txtobj`) for A to Z and plain texts for other characters; then wraps the words,
 // adds each line's background ("line1Bkg".."line3Bkg") and a bar ("bar" + i) behind answer i.
-// Word and character numbers count from 1; line 1's words stand at answerbardefault.y. The
+// Word and character numbers count from 1; line 1's words stand at answerbardefault.y; words
+// that do not fit in three lines (and their bars) are hidden. The
 // sentence comes with its character entities already decoded (unCharSub). Built top-left; the
 // anchor mode found is put back.
 ClueDisplay createClueDisplay(plat::Group* parent, std::string_view sentence);

@@ -130,6 +130,8 @@ ClueDisplay createClueDisplay(plat::Group* parent, std::string_view sentence) {
     objects[n]->anchorX = objects[n]->anchorY = 0;
     objects[n]->x = float(wrap.words[n].x);
     objects[n]->y = barY + float(wrap.words[n].y);
+    // Past three lines a word keeps its unwrapped place, off to the right: not shown.
+    objects[n]->isVisible = wrap.words[n].line != 0;
   }
 
   // 3. A bar behind each answer word, the word in front of it.
@@ -143,6 +145,7 @@ ClueDisplay createClueDisplay(plat::Group* parent, std::string_view sentence) {
     b->x = objects[n]->x;
     b->y = objects[n]->y;
     b->name = "bar" + std::to_string(i);
+    b->isVisible = objects[n]->isVisible;
     objects[n]->toFront();
   }
   return out;

@@ -260,4 +260,14 @@ TEST_F(ClueDisplayTest, LongSentenceWrapsOntoASecondLineWithItsBackground) {
   EXPECT_FLOAT_EQ(d->find("bar2")->y, 132);
 }
 
+TEST_F(ClueDisplayTest, WordsPastTheThirdLineAreHiddenWithTheirBars) {
+  // Four words of ten boxes: one a line, the fourth has no line left.
+  plat::Group* d = build("ABCDEFGHIJ KLMNOPQRST ABCDEFGHIJ KLMNOPQRST");
+  for (const char* shown : {"word1", "word2", "word3", "bar3", "line3Bkg"})
+    EXPECT_TRUE(d->find(shown)->isVisible) << shown;
+  EXPECT_FALSE(d->find("word4")->isVisible);
+  EXPECT_FALSE(d->find("bar4")->isVisible);
+  EXPECT_EQ(d->find("line4Bkg"), nullptr);
+}
+
 }  // namespace
