@@ -550,10 +550,13 @@ void TreeRenderer::copyAt(Pixels& px, int x, int y, Uint8 a8) {
     }
     return;
   }
+  sdlCopy(px, SDL_FRect{float(x), float(y), float(px.w), float(px.h)}, a8);
+}
+
+void TreeRenderer::sdlCopy(Pixels& px, const SDL_FRect& dst, Uint8 a8) {
   SDL_Texture* tex = texture(px);
   if (!tex) return;
   beginOutput(false);
-  const SDL_FRect dst{float(x), float(y), float(px.w), float(px.h)};
   SDL_SetTextureAlphaMod(tex, a8);
   SDL_SetTextureBlendMode(tex, px.opaque && a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopyF(r_, tex, nullptr, &dst);
@@ -831,14 +834,8 @@ void TreeRenderer::drawQuad(Pixels& px, float x0, float y0, float x1, float y1, 
       copyAt(px, ix0, iy0, a8);
       return;
     }
-    if (stretchAt(px, ix0, iy0, ix1 - ix0, iy1 - iy0, a8)) return;
-    SDL_Texture* tex = texture(px);
-    if (!tex) return;
-    beginOutput(false);
-    const SDL_FRect dst{float(ix0), float(iy0), float(ix1 - ix0), float(iy1 - iy0)};
-    SDL_SetTextureAlphaMod(tex, a8);
-    SDL_SetTextureBlendMode(tex, px.opaque && a8 == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(r_, tex, nullptr, &dst);
+    if (!stretchAt(px, ix0, iy0, ix1 - ix0, iy1 - iy0, a8))
+      sdlCopy(px, SDL_FRect{float(ix0), float(iy0), float(ix1 - ix0), float(iy1 - iy0)}, a8);
     return;
   }
   SDL_Texture* tex = texture(px);

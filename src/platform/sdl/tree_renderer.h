@@ -122,6 +122,8 @@ class TreeRenderer {
   void drawQuad(Pixels& px, float x0, float y0, float x1, float y1, const Affine& m, float alpha);
   // The pixels at (x, y) in window pixels, unscaled.
   void copyAt(Pixels& px, int x, int y, std::uint8_t alpha);
+  // The pixels to a window-pixel rect through SDL's renderer.
+  void sdlCopy(Pixels& px, const SDL_FRect& dst, std::uint8_t alpha);
   // The pixels scaled to the window-pixel rect (x, y, w, h) with the software renderer's own
   // bilinear filter, written straight into the software target. False when it does not apply.
   bool stretchAt(Pixels& px, int x, int y, int w, int h, std::uint8_t alpha);
