@@ -203,11 +203,7 @@ void AdMgr::showNextAd(std::string_view style) {
 }
 
 void AdMgr::print(const std::string& line) const {
-  if (!verbose) return;
-  const std::string rule(40, '=');
-  plat::log::write(rule);
-  plat::log::write(line);
-  plat::log::write(rule);
+  if (verbose) plat::log::writeBetweenRules(line);
 }
 
 }  // namespace qp

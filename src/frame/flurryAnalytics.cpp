@@ -47,11 +47,7 @@ void FlurryAnalytics::recheckFlurryUserConsent() {
 }
 
 void FlurryAnalytics::print(const std::string& line) const {
-  if (!verbose) return;
-  const std::string rule(40, '=');
-  plat::log::write(rule);
-  plat::log::write(line);
-  plat::log::write(rule);
+  if (verbose) plat::log::writeBetweenRules(line);
 }
 
 }  // namespace qp

@@ -15,6 +15,13 @@ void write(const std::string& line) {
   if (!g_sink || g_echo) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+void writeBetweenRules(const std::string& line) {
+  const std::string rule(40, '=');
+  write(rule);
+  write(line);
+  write(rule);
+}
+
 void writef(const char* fmt, ...) {
   char buf[512];
   va_list ap;

@@ -10,6 +10,8 @@ namespace plat::log {
 void write(const std::string& line);
 // printf-style: one line of at most 511 characters.
 [[gnu::format(printf, 1, 2)]] void writef(const char* fmt, ...);
+// The line between two rules of "=" (a verbose trace that must stand out).
+void writeBetweenRules(const std::string& line);
 // Tests: every line goes to the sink as well as (when echo is on) stderr. nullptr restores stderr only.
 void setSink(std::function<void(const std::string&)> sink, bool echo = false);
 
