@@ -771,6 +771,25 @@ TEST_F(RenderImages, KeptScaledCopiesFollowTheSizeAndTheFile) {
   EXPECT_EQ(kept.pixel(60, 60) >> 24, 0u) << "no red left";
 }
 
+// An image going back and forth between two sizes keeps one scaled copy, not one per change.
+TEST_F(RenderImages, ScaledCopiesReplacedBySizeChangesAreNotCountedTwice) {
+  const std::string file = h_.documents() + "/pic.png";
+  ASSERT_TRUE(writePng(file, 40, 40, [](int x, int) { return solid(Uint32(x * 6) << 16); }));
+  auto* i = stage().newImage(nullptr, file, 70, 70);
+  i->x = i->y = 20;
+  OffscreenRenderer r(h_.plat(), 768, 1024);
+  ASSERT_TRUE(r.ok());
+  std::size_t most = 0;
+  for (int change = 0; change < 200; ++change) {
+    i->xScale = change % 2 ? 1.5f : 1.f;
+    r.draw();
+    r.draw();
+    most = std::max(most, r.treeRenderer()->scaledCopyPixels());
+  }
+  EXPECT_GT(most, 0u);
+  EXPECT_LE(most, std::size_t(105 * 70)) << "the copy of the larger size alone";
+}
+
 // ---------- the font backend ----------
 
 class RenderFonts : public ::testing::Test {

@@ -630,13 +630,17 @@ TreeRenderer::Pixels* TreeRenderer::scaledCopy(Pixels& px, int w, int h) {
   px.lastW = w;
   px.lastH = h;
   const std::size_t n = std::size_t(w) * std::size_t(h);
-  if (!again || scaledPixels_ + n > maxScaledPixels_) return nullptr;
+  const std::size_t old = px.scaled ? std::size_t(px.scaled->w) * std::size_t(px.scaled->h) : 0;
+  if (!again || scaledPixels_ - old + n > maxScaledPixels_) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTexFormat);  // cleared
   if (!s) return nullptr;
   stretchRows(px, SDL_Rect{0, 0, px.w, px.h}, w, h, {0, 0, w, h}, rowOf(s, 0), s->pitch / 4, false, 255);
   auto sc = std::make_unique<Pixels>();
   if (!adopt(*sc, s, px.opaque)) return nullptr;
-  if (px.scaled) release(*px.scaled);
+  if (px.scaled) {
+    release(*px.scaled);
+    scaledPixels_ -= old;
+  }
   px.scaled = std::move(sc);
   scaledPixels_ += n;
   return px.scaled.get();

@@ -69,6 +69,8 @@ class TreeRenderer {
 
   const Stats& stats() const { return stats_; }
   std::size_t textCacheSize() const { return textLru_.size(); }
+  // Pixels of the scaled copies kept now (bounded; a new size replaces an image's old copy).
+  std::size_t scaledCopyPixels() const { return scaledPixels_; }
   // Bounds of the text cache: entries and total texture pixels.
   void setTextCacheLimits(std::size_t entries, std::size_t pixels);
   // Drops every cached texture (all are re-made on demand).
