@@ -14,7 +14,6 @@
 #include "platform/script/session.h"
 #include "platform/services/cloud_store.h"
 #include "platform/system/alerts.h"
-#include "platform/system/device.h"
 #include "play/contentMgr.h"
 #include "play/oneAnswer.h"
 #include "ui/statusBar.h"
@@ -189,17 +188,10 @@ TEST_F(DiEndgameSeam, ItsBackdropSwallowsTouchesMeantForTheBoard) {
 
 namespace sync {
 
-qptest::AppFixture::Options apple() {
-  qptest::AppFixture::Options o;
-  o.device.platform = plat::PlatformKind::Apple;
-  o.device.osVersion = "14.2";
-  return o;
-}
-
 // An Apple device whose cloud store another device has moved on: 9 levels, 30 solved in all.
 class DiEndgameSync : public qptest::DialogueTest {
  protected:
-  DiEndgameSync() : qptest::DialogueTest(apple()) {}
+  DiEndgameSync() : qptest::DialogueTest(qptest::AppFixture::appleDevice()) {}
   void SetUp() override {
     setProgress(6, 50);
     bar = makeStatusBar();

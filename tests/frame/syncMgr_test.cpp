@@ -37,13 +37,6 @@ static_assert(SyncMgr::kMaxCoins == qp::ContentMgr::kMaxCoins);
 static_assert(SyncMgr::kMaxAllTime == qp::ContentMgr::kMaxAllTime);
 static_assert(SyncMgr::kMaxSkipped == qp::ContentMgr::kMaxSkipped);
 
-qptest::AppFixture::Options apple() {
-  qptest::AppFixture::Options o;
-  o.device.platform = PlatformKind::Apple;
-  o.device.osVersion = "14.2";
-  return o;
-}
-
 // A game scene's board as the saved-game store reads it.
 struct Board : qp::SaveBoard {
   Json returnLetterSaveArray() override {
@@ -94,7 +87,7 @@ std::ostream& operator<<(std::ostream& os, const Adoption& a) {
 // progress, and some preferences of its own.
 class AppleDevice : public ::testing::Test {
  protected:
-  AppleDevice() : f(apple()) {
+  AppleDevice() : f(qptest::AppFixture::appleDevice()) {
     EXPECT_TRUE(f.prefs().setPref("rateGameAtGameEnd", "25"));
     EXPECT_TRUE(f.prefs().setPref("streakString", "210301,210302"));
     Board board;

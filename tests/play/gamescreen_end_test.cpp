@@ -9,7 +9,6 @@
 #include "platform/platform.h"
 #include "platform/script/session.h"
 #include "platform/services/cloud_store.h"
-#include "platform/system/device.h"
 #include "play/answerGroup.h"
 #include "play/contentMgr.h"
 #include "play/gamescreen_fixture.h"
@@ -329,13 +328,7 @@ TEST_F(GameSceneTest, WithEveryLevelCompletedContinueShowsTheLastLevelAlert) {
 
 class GameSceneOnApple : public GameSceneTest {
  protected:
-  static qptest::AppFixture::Options apple() {
-    qptest::AppFixture::Options o;
-    o.device.platform = plat::PlatformKind::Apple;
-    o.device.osVersion = "14.2";
-    return o;
-  }
-  GameSceneOnApple() : GameSceneTest(apple()) {}
+  GameSceneOnApple() : GameSceneTest(qptest::AppFixture::appleDevice()) {}
 };
 
 TEST_F(GameSceneOnApple, SyncAtTheEndOfAPuzzleJumpsToTheOtherDevicesNextPuzzle) {

@@ -6,8 +6,16 @@
 #include "frame/prefMgr.h"
 #include "frame/saveGameMgr.h"
 #include "platform/headless/headless.h"
+#include "platform/system/device.h"
 
 namespace qptest {
+
+AppFixture::Options AppFixture::appleDevice() {
+  Options o;
+  o.device.platform = plat::PlatformKind::Apple;
+  o.device.osVersion = "14.2";
+  return o;
+}
 
 AppFixture::AppFixture() : AppFixture(Options{}) {}
 

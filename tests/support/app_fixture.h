@@ -34,6 +34,9 @@ class AppFixture {
     bool fixedMetrics = false;       // measure text with fixed metrics, never with the fonts
     bool launchNow = true;           // false: no session until launch()
   };
+  // An Apple phone (iOS 14.2): the build that has the cloud store.
+  static Options appleDevice();
+
   AppFixture();
   explicit AppFixture(Options o);
   ~AppFixture();
