@@ -1,11 +1,13 @@
 #include "platform/io/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <utility>
 
@@ -89,39 +91,82 @@ bool isSafeRelativeName(std::string_view name) {
   return true;
 }
 
-std::optional<std::string> readText(const std::string& path, std::size_t maxBytes) {
-  if (!usablePath(path)) return std::nullopt;
+ReadResult readFile(const std::string& path, std::size_t maxBytes) {
+  ReadResult r;
+  auto fail = [&r](ReadStatus st, int err) {
+    r.status = st;
+    r.error = err;
+    r.text.clear();
+    return std::move(r);
+  };
+  if (!usablePath(path)) return fail(ReadStatus::unreadable, EINVAL);
   // O_NONBLOCK so a FIFO planted under a store's name cannot hang the game; regular files ignore it.
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return fail(errno == ENOENT ? ReadStatus::missing : ReadStatus::unreadable, errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
     closeNoEintr(fd);
-    return std::nullopt;
+    return fail(ReadStatus::unreadable, err);
   }
-  std::string out(static_cast<std::size_t>(st.st_size), '\0');
+  if (!S_ISREG(st.st_mode)) {
+    closeNoEintr(fd);
+    return fail(ReadStatus::unreadable, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    closeNoEintr(fd);
+    return fail(ReadStatus::tooLarge, EFBIG);
+  }
+  std::string& out = r.text;
+  out.assign(static_cast<std::size_t>(st.st_size), '\0');
   std::size_t got = 0;
-  bool ok = true;
-  while (ok && got < out.size()) {
+  int err = 0;
+  while (!err && got < out.size()) {
     ssize_t n = ::read(fd, out.data() + got, out.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
+    if (n < 0) err = errno;
     if (n <= 0) break;  // shrank while being read: what is there is the file
     got += static_cast<std::size_t>(n);
   }
   out.resize(got);
   // It may also have grown since fstat: read on to the end, still within maxBytes.
   char buf[4096];
-  while (ok) {
+  bool tooLarge = false;
+  while (!err) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || static_cast<std::size_t>(n) > maxBytes - out.size()) ok = false;
-    if (n <= 0 || !ok) break;
+    if (n < 0) err = errno;
+    if (n > 0 && static_cast<std::size_t>(n) > maxBytes - out.size()) tooLarge = true;
+    if (n <= 0 || tooLarge) break;
     out.append(buf, static_cast<std::size_t>(n));
   }
   closeNoEintr(fd);
-  if (!ok) return std::nullopt;
-  return out;
+  if (err) return fail(ReadStatus::unreadable, err);
+  if (tooLarge) return fail(ReadStatus::tooLarge, EFBIG);
+  r.status = ReadStatus::ok;
+  return r;
+}
+
+std::optional<std::string> readText(const std::string& path, std::size_t maxBytes) {
+  ReadResult r = readFile(path, maxBytes);
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.text);
+}
+
+std::string describe(const ReadResult& r) {
+  switch (r.status) {
+    case ReadStatus::ok:
+      return "read";
+    case ReadStatus::missing:
+      return "missing";
+    case ReadStatus::tooLarge:
+      return "too large";
+    case ReadStatus::unreadable:
+      break;
+  }
+  if (r.error == EISDIR) return "a folder, not a file";
+  if (r.error == EINVAL) return "not a regular file";
+  return r.error ? std::string(std::strerror(r.error)) : std::string("unreadable");
 }
 
 bool exists(const std::string& path) {
@@ -199,6 +244,37 @@ bool writeAtomic(const std::string& path, std::string_view data) {
     closeNoEintr(dfd);
   }
   return true;
+}
+
+namespace {
+
+bool isTemporaryName(std::string_view name) {
+  constexpr std::string_view kMark = ".tmp.";
+  constexpr std::size_t kSuffix = 6;  // mkostemp's XXXXXX
+  if (name.size() < 1 + 1 + kMark.size() + kSuffix || name.front() != '.') return false;
+  std::string_view tail = name.substr(name.size() - kSuffix);
+  for (char c : tail)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return name.substr(name.size() - kSuffix - kMark.size(), kMark.size()) == kMark;
+}
+
+}  // namespace
+
+int sweepTemporaries(const std::string& folder) {
+  if (!usablePath(folder)) return 0;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  int removed = 0;
+  const int dfd = ::dirfd(dir);
+  while (dirent* e = ::readdir(dir)) {
+    if (!isTemporaryName(e->d_name)) continue;
+    struct stat st {};
+    // lstat-like: a link or folder of that name is not one of ours.
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlinkat(dfd, e->d_name, 0) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 void setWriteFaultHook(std::function<bool(std::size_t written)> hook) {

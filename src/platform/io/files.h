@@ -32,6 +32,20 @@ bool isSafeRelativeName(std::string_view name);
 
 // Whole file, or nothing when missing, unreadable or larger than maxBytes.
 std::optional<std::string> readText(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+// The same read, telling why nothing came back: a missing file is a first start, a file that is
+// there but cannot be read (permissions, I/O error, a folder or device in its place, too large)
+// must never be written over as if it were missing.
+enum class ReadStatus { ok, missing, unreadable, tooLarge };
+struct ReadResult {
+  ReadStatus status = ReadStatus::missing;
+  std::string text;  // the whole file when status is ok
+  int error = 0;     // errno of the failure, 0 when none
+  bool ok() const { return status == ReadStatus::ok; }
+};
+ReadResult readFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+// A short human text for a failed read ("permission denied", "not a regular file", ...).
+std::string describe(const ReadResult& r);
+
 bool exists(const std::string& path);
 bool removeFile(const std::string& path);  // true when the file is gone afterwards
 bool makeDirs(const std::string& path);
@@ -42,6 +56,11 @@ bool makeDirs(const std::string& path);
 // folder that cannot be synced does not turn a done write into false. The old file's permissions
 // are kept; a new file gets 0644.
 bool writeAtomic(const std::string& path, std::string_view data);
+
+// Removes the temporaries that writeAtomic leaves when it is killed mid-write: regular files
+// directly in folder named "." + name + ".tmp." + six letters or digits. Nothing else is touched.
+// Returns how many were removed. Call it only while no writer can be running in that folder.
+int sweepTemporaries(const std::string& folder);
 
 // Tests: called before each chunk written by writeAtomic with the bytes written so far;
 // returning false makes that write fail as a full disk would. Pass nullptr to clear.

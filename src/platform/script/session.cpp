@@ -9,6 +9,11 @@ Session::Session(const LaunchOptions& launch, DisplayBackend* backend, Audio& au
   const auto& folders = launch_.config.folders;
   if (!folders.documents().empty() && !io::makeDirs(folders.documents()))
     log::write("cannot make the documents folder " + folders.documents());
+  // Left by a writer killed mid-write; the rename that would have committed them never happened.
+  if (!folders.documents().empty()) {
+    if (int n = io::sweepTemporaries(folders.documents()))
+      log::write("removed " + std::to_string(n) + " unfinished temporary file(s) in " + folders.documents());
+  }
   if (!launch_.cloudDir.empty() && !io::makeDirs(launch_.cloudDir))
     log::write("cannot make the cloud folder " + launch_.cloudDir);
   settings_.load(folders.resources(), folders.documents(), launch_.settingsFile);

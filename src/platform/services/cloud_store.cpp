@@ -51,7 +51,7 @@ class FileLock {
 // exists but does not hold a JSON object.
 json::Json readObject(const std::string& path, bool& corrupt) {
   corrupt = false;
-  auto text = io::readText(path);
+  auto text = io::readText(path, CloudStore::kMaxFileBytes);
   if (!text) {
     corrupt = io::exists(path);  // present but unreadable or oversized
     return json::Json::object();
@@ -82,14 +82,33 @@ CloudStore::CloudStore(std::string folder, bool available)
   }
 }
 
+CloudStore::ReadScope::ReadScope(const CloudStore& store) : store_(store) {
+  ++store_.scopes_;
+}
+
+CloudStore::ReadScope::~ReadScope() {
+  if (--store_.scopes_ == 0) store_.scoped_.reset();
+}
+
+const json::Json& CloudStore::current(json::Json& scratch) const {
+  if (scopes_ > 0 && scoped_) return *scoped_;
+  bool corrupt;
+  scratch = readObject(path_, corrupt);
+  if (corrupt && !warned_)
+    log::write("cloud: " + path_ + " does not hold a JSON object within " + std::to_string(kMaxFileBytes) +
+               " bytes; reading it as empty");
+  warned_ = corrupt;
+  if (scopes_ > 0) {
+    scoped_ = std::move(scratch);
+    return *scoped_;
+  }
+  return scratch;
+}
+
 std::optional<CloudValue> CloudStore::get(std::string_view key) const {
   if (!available_ || path_.empty()) return std::nullopt;
-  bool corrupt;
-  json::Json obj = readObject(path_, corrupt);
-  if (corrupt && !warned_)
-    log::write("cloud: " + path_ + " does not hold a JSON object; reading it as empty");
-  warned_ = corrupt;
-  return valueOf(obj, key);
+  json::Json scratch;
+  return valueOf(current(scratch), key);
 }
 
 std::optional<double> CloudStore::getNumber(std::string_view key) const {
@@ -107,8 +126,8 @@ std::optional<std::string> CloudStore::getString(std::string_view key) const {
 std::vector<std::string> CloudStore::keys() const {
   std::vector<std::string> out;
   if (!available_ || path_.empty()) return out;
-  bool corrupt;
-  json::Json obj = readObject(path_, corrupt);
+  json::Json scratch;
+  const json::Json& obj = current(scratch);
   for (auto it = obj.begin(); it != obj.end(); ++it)  // nlohmann keeps object keys sorted
     if (valueOf(obj, it.key())) out.push_back(it.key());
   return out;
@@ -125,7 +144,9 @@ bool CloudStore::update(Change&& change) {
   if (corrupt) log::write("cloud: " + path_ + " was not a JSON object; rewriting it");
   // false: nothing to change (removing an absent key), so no rewrite.
   if (!change(obj) && !corrupt) return true;
-  return io::writeAtomic(path_, json::dump(obj));
+  if (!io::writeAtomic(path_, json::dump(obj))) return false;
+  if (scopes_ > 0) scoped_ = std::move(obj);  // what this device just wrote is what it reads next
+  return true;
 }
 
 bool CloudStore::setNumber(std::string_view key, double n) {

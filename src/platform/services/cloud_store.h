@@ -4,12 +4,17 @@
 // Two copies of the game given the same folder act as two devices of one player. Every get reads
 // the file afresh (another device may have written it); every change takes an exclusive lock on a
 // lock file beside it, re-reads, changes one key and rewrites the file atomically, so two running
-// copies never lose each other's keys. A corrupt file reads as empty and the next change repairs it.
+// copies never lose each other's keys. A corrupt or oversized file reads as empty and the next
+// change repairs it. Inside a ReadScope the file is read once and every get answers from that read,
+// so one operation over many keys costs one parse.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "platform/io/json_util.h"
 
 namespace plat {
 
@@ -20,6 +25,8 @@ class CloudStore {
  public:
   static constexpr const char* kFileName = "cloud.json";
   static constexpr const char* kLockName = "cloud.json.lock";
+  // The platform's own key-value stores hold about a megabyte; a bigger file is not ours.
+  static constexpr std::size_t kMaxFileBytes = std::size_t(1) << 20;
 
   // An empty folder gives a store that holds nothing and takes nothing.
   explicit CloudStore(std::string folder, bool available = true);
@@ -43,13 +50,30 @@ class CloudStore {
 
   const std::string& filePath() const { return path_; }
 
+  // While one is alive, gets answer from a single read of the file (this store's own changes are
+  // seen; another device's change made meanwhile is seen at the next scope). Scopes nest.
+  class ReadScope {
+   public:
+    explicit ReadScope(const CloudStore& store);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+   private:
+    const CloudStore& store_;
+  };
+
  private:
   template <class Change>
   bool update(Change&& change);
+  // The file's object: the scope's read when one is open, else a fresh read into scratch.
+  const json::Json& current(json::Json& scratch) const;
 
   std::string folder_, path_, lockPath_;
   bool available_;
   mutable bool warned_ = false;  // one log line per spell of corruption, not one per read
+  mutable int scopes_ = 0;
+  mutable std::optional<json::Json> scoped_;  // the read shared by the open scopes
 };
 
 }  // namespace plat
