@@ -71,25 +71,39 @@ const json::Json* Settings::find(std::string_view path) const {
 std::optional<std::string> Settings::getString(std::string_view path) const {
   std::string_view key;
   auto* parent = parentOf(path, key);
-  return parent ? json::getString(*parent, key) : std::nullopt;
+  auto v = parent ? json::getString(*parent, key) : std::nullopt;
+  if (!v) warnIfPresent(path, "a text");
+  return v;
 }
 
 std::optional<double> Settings::getNumber(std::string_view path) const {
   std::string_view key;
   auto* parent = parentOf(path, key);
-  return parent ? json::getNumber(*parent, key) : std::nullopt;
+  auto v = parent ? json::getNumber(*parent, key) : std::nullopt;
+  if (!v) warnIfPresent(path, "a number");
+  return v;
 }
 
 std::optional<std::int64_t> Settings::getInt(std::string_view path, std::int64_t lo, std::int64_t hi) const {
   std::string_view key;
   auto* parent = parentOf(path, key);
-  return parent ? json::getInt(*parent, key, lo, hi) : std::nullopt;
+  auto v = parent ? json::getInt(*parent, key, lo, hi) : std::nullopt;
+  if (!v) warnIfPresent(path, "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+  return v;
+}
+
+void Settings::warnIfPresent(std::string_view path, const std::string& expected) const {
+  if (!find(path)) return;  // absent: the default is meant
+  if (!warned_.insert(std::string(path)).second) return;
+  log::write("settings: " + std::string(path) + " is not " + expected + "; ignored, the default is used");
 }
 
 std::optional<bool> Settings::getBool(std::string_view path) const {
   std::string_view key;
   auto* parent = parentOf(path, key);
-  return parent ? json::getBool(*parent, key) : std::nullopt;
+  auto v = parent ? json::getBool(*parent, key) : std::nullopt;
+  if (!v) warnIfPresent(path, "true or false");
+  return v;
 }
 
 std::string Settings::stringOr(std::string_view path, std::string def) const {

@@ -7,6 +7,7 @@
 // Looked up by dotted path ("servers.textBase") through the checked JSON accessors.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,10 @@ class Settings {
  private:
   // The object holding the last step of the path and that step's key; null when a step is missing.
   const json::Json* parentOf(std::string_view path, std::string_view& lastKey) const;
+  // One log line per setting that is there but of the wrong type or out of range.
+  void warnIfPresent(std::string_view path, const std::string& expected) const;
   json::Json root_ = json::Json::object();
+  mutable std::set<std::string, std::less<>> warned_;
 };
 
 }  // namespace plat
