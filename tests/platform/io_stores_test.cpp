@@ -81,6 +81,30 @@ TEST(SweepTemporaries, AFailedWriteLeavesNothingToSweepAndAKilledOneIsSwept) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+TEST(CommitHook, ABeforeRenameStopLeavesTheOldFileAndAnAfterRenameStopTheNewOne) {
+  qptest::TempDir dir;
+  const std::string store = dir.file("ruvud_counter.txt");
+  ASSERT_TRUE(plat::io::writeAtomic(store, "old"));
+  for (auto stopAt : {plat::io::CommitPoint::beforeRename, plat::io::CommitPoint::afterRename}) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      plat::io::setCommitHook([stopAt](const std::string&, plat::io::CommitPoint p) {
+        if (p == stopAt) ::_exit(0);
+      });
+      plat::io::writeAtomic(store, "new");
+      ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const bool before = stopAt == plat::io::CommitPoint::beforeRename;
+    EXPECT_EQ(plat::io::readText(store), before ? "old" : "new");
+    EXPECT_EQ(plat::io::sweepTemporaries(dir.path()), before ? 1 : 0);
+  }
+}
+
 TEST(ReadFile, TellsMissingFromUnreadableFromTooLarge) {
   qptest::TempDir dir;
   using St = plat::io::ReadStatus;

@@ -19,6 +19,7 @@ constexpr std::size_t kWriteChunk = 4096;
 
 std::mutex gHookMutex;
 std::function<bool(std::size_t)> gHook;
+std::function<void(const std::string&, CommitPoint)> gCommitHook;
 
 std::string join(const std::string& folder, std::string_view name) {
   if (!isSafeRelativeName(name)) return {};
@@ -215,9 +216,11 @@ bool writeAtomic(const std::string& path, std::string_view data) {
   tmp += ".tmp.XXXXXX";
 
   std::function<bool(std::size_t)> hook;
+  std::function<void(const std::string&, CommitPoint)> commitHook;
   {
     std::lock_guard<std::mutex> lock(gHookMutex);
     hook = gHook;
+    commitHook = gCommitHook;
   }
 
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
@@ -228,6 +231,7 @@ bool writeAtomic(const std::string& path, std::string_view data) {
   mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644;
   bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data, hook ? &hook : nullptr) && ::fsync(fd) == 0;
   if (closeNoEintr(fd) != 0) ok = false;
+  if (ok && commitHook) commitHook(path, CommitPoint::beforeRename);
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
     int saved = errno;
@@ -236,6 +240,7 @@ bool writeAtomic(const std::string& path, std::string_view data) {
     return false;
   }
 
+  if (commitHook) commitHook(path, CommitPoint::afterRename);
   // The rename is the commit point: the new content is in place whatever follows. Syncing the
   // folder makes the rename itself durable; a file system that refuses it changes nothing.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -275,6 +280,11 @@ int sweepTemporaries(const std::string& folder) {
   }
   ::closedir(dir);
   return removed;
+}
+
+void setCommitHook(std::function<void(const std::string& path, CommitPoint point)> hook) {
+  std::lock_guard<std::mutex> lock(gHookMutex);
+  gCommitHook = std::move(hook);
 }
 
 void setWriteFaultHook(std::function<bool(std::size_t written)> hook) {

@@ -66,4 +66,10 @@ int sweepTemporaries(const std::string& folder);
 // returning false makes that write fail as a full disk would. Pass nullptr to clear.
 void setWriteFaultHook(std::function<bool(std::size_t written)> hook);
 
+// Tests: called at the two points of every writeAtomic where a stop matters most, with the path
+// being written: before the rename (the new content is only in the temporary) and after it (the
+// new content is in place). A hook may end the process there to simulate a kill. nullptr clears.
+enum class CommitPoint { beforeRename, afterRename };
+void setCommitHook(std::function<void(const std::string& path, CommitPoint point)> hook);
+
 }  // namespace plat::io
