@@ -15,10 +15,19 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "frame/arrayUtils.h"
+#include "frame/constantsHolder.h"
+#include "platform/display/stage.h"
+#include "platform/system/device.h"
+#include "play/xml_parse.h"
+#include "ui/button_ui.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -277,6 +286,244 @@ TEST_F(AssetsImages, TheFilesTheGameAsksForByNameExist) {
       EXPECT_EQ(p.h, w.h);
     }
   }
+}
+
+// ---- Every path the code can name --------------------------------------------------------------------
+
+// Files named by the code that belong to features still to come, each stem with the feature that will
+// draw it. A named file matches an entry when its path starts with it.
+const std::vector<std::pair<std::string, std::string>> kPending = {
+    {"gfx/dialogue/about_tobrin_", "the about-the-author pages"},
+    {"gfx/btn/email_btn", "the about-the-author pages' mail button"},
+    {"gfx/btn/spindrel_btn", "the about-the-author pages' studio button"},
+    {"gfx/btn/app_btn_", "the about-the-author pages' app buttons"},
+    {"gfx/btn/video_endgame_btn", "the end-of-puzzle video offer"},
+    {"gfx/misc/large_coin.png", "the coins that fly to the counter after a puzzle"},
+    {"gfx/dialogue/streak_", "the streak panel"},
+    {"gfx/dialogue/restore_bkg.png", "the restore-code dialogue"},
+    {"gfx/btn/restore_btn", "the restore-code dialogue"},
+    {"gfx/btn/restoreclose_btn", "the restore-code dialogue"},
+    {"gfx/dialogue/settings_bkg", "the settings panel"},
+    {"gfx/btn/showdef_toggle_", "the settings panel"},
+    {"gfx/btn/sound_toggle_", "the settings panel"},
+    {"gfx/btn/settings_tutorial_btn", "the settings panel"},
+    {"gfx/btn/settings_privacy_btn", "the settings panel"},
+    {"gfx/btn/settings_email_btn", "the settings panel"},
+    {"gfx/btn/analytics_toggle_", "the privacy pages' consent switches"},
+    {"gfx/btn/adconsent_toggle_", "the privacy pages' consent switches"},
+    {"gfx/ourads/", "our own banner ads"},
+};
+
+const char* const kLooks[] = {"_up.png", "_down.png", "_inactive.png"};
+
+// What the names expand with: the type codes, the button presets, the puzzles of the shipped list.
+struct NameWorld {
+  std::vector<std::string> typeCodes;
+  std::vector<std::string> presets;
+  std::vector<std::string> levels;       // "00001" ...
+  std::vector<std::string> clueImages;   // each puzzle's picture file
+  std::vector<std::string> appCodes;     // the about-the-author app buttons
+  std::vector<std::string> bannerStems;  // the own banners' picture stems
+  int bannerPictures = 0;
+};
+
+std::vector<std::string> looksOf(const std::string& stem) {
+  std::vector<std::string> out;
+  for (const char* l : kLooks) out.push_back(stem + l);
+  return out;
+}
+
+std::vector<std::string> numbered(const std::string& stem, int from, int to, const std::string& tail) {
+  std::vector<std::string> out;
+  for (int i = from; i <= to; ++i) out.push_back(stem + std::to_string(i) + tail);
+  return out;
+}
+
+template <class F>
+std::vector<std::string> each(const std::vector<std::string>& keys, F f) {
+  std::vector<std::string> out;
+  for (const auto& k : keys)
+    for (auto& p : f(k)) out.push_back(std::move(p));
+  return out;
+}
+
+// The files a name of the code stands for: the file itself, a button's three looks, a toggle's six, or
+// the completions the code adds to a stem. Nothing for a stem whose completions the test does not know.
+std::optional<std::vector<std::string>> filesNamedBy(const std::string& name, const NameWorld& w) {
+  using V = std::vector<std::string>;
+  auto one = [](const std::string& p) { return V{p}; };
+  auto looks = [&name](const std::string& k) { return looksOf(name + k); };
+  if (hasImageExtension(name)) return V{name};
+  if (name == "gfx/images/") return each(w.clueImages, [&](const std::string& f) { return one(name + f); });
+  if (name == "gfx/images/ruvud_")
+    return each(w.levels, [&](const std::string& l) { return one(name + l + ".jpg"); });
+  if (name == "gfx/letters/ltr_bkg_") return each({"0", "1", "2", "3"}, looks);
+  if (name == "gfx/misc/colored_bar_") return numbered(name, 1, 3, ".png");
+  if (name == "gfx/letters/active_answer_bkg_") return numbered(name, 1, 16, ".png");
+  if (name == "gfx/misc/handcursor_") return numbered(name, 1, 4, ".png");
+  if (name == "gfx/opening/opening_owl_anim_000") return numbered(name, 1, 6, ".png");
+  if (name == "gfx/tobrin/tobrin_hint_pose_") return numbered(name, 1, 6, ".png");
+  if (name == "gfx/typegfx/type_btn_") return each(w.typeCodes, looks);
+  if (name == "gfx/typegfx/type_icon_" || name == "gfx/typegfx/type_definition_")
+    return each(w.typeCodes, [&](const std::string& c) { return one(name + c + ".png"); });
+  if (name == "gfx/typegfx/skip_type_")
+    return each(w.typeCodes, [&](const std::string& c) { return one(name + c + "_up.png"); });
+  if (name == "gfx/btn/btn_") return each(w.presets, looks);
+  if (name == "gfx/btn/app_btn_") return each(w.appCodes, looks);
+  if (name == "gfx/dialogue/streak_title_") return numbered(name, 1, 2, ".png");
+  if (name == "gfx/dialogue/streak_day_done_" || name == "gfx/dialogue/streak_day_not_")
+    return numbered(name, 1, 10, ".png");
+  if (name == "gfx/ourads/")
+    return each(w.bannerStems,
+                [&](const std::string& b) { return numbered(b, 1, w.bannerPictures, ".jpg"); });
+  if (name.rfind("gfx/ourads/", 0) == 0 && name.back() == '_')
+    return numbered(name, 1, w.bannerPictures, ".jpg");
+  if (name == "gfx/btn/checkbox_" || name.ends_with("_toggle_")) return each({"0", "1"}, looks);
+  const char last = name.empty() ? '/' : name.back();
+  if (last == '_' || last == '/' || std::isdigit(static_cast<unsigned char>(last))) return std::nullopt;
+  return looksOf(name);  // a button's stem
+}
+
+// Every string of a record (nested records and lists too) that names a resource image.
+void recordNames(const qp::Record& r, const std::string& at,
+                 std::vector<std::pair<std::string, std::string>>& out) {
+  auto add = [&](const std::string& key, const std::string& v) {
+    if (v.rfind("gfx/", 0) == 0 || hasImageExtension(v)) out.emplace_back(at + "." + key, v);
+  };
+  for (const auto& [key, f] : r.fields()) {
+    if (const qp::Value* v = f.value(); v && v->isString()) add(key, v->stringOr(""));
+    if (const qp::Texts* t = f.texts())
+      for (const auto& s : *t) add(key, s);
+    if (const qp::Record* sub = f.record()) recordNames(*sub, at + "." + key, out);
+  }
+}
+
+// Every "gfx/..." literal in the game's sources, with the file and line that holds it.
+std::vector<std::pair<std::string, std::string>> sourceLiterals() {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::regex literal(R"re("(gfx/[^"\\]*)")re");
+  for (const auto& e : fs::recursive_directory_iterator(kSource / "src")) {
+    const auto ext = e.path().extension();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    std::istringstream in(readFile(e.path()));
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n)
+      for (std::sregex_iterator m(line.begin(), line.end(), literal), end; m != end; ++m)
+        out.emplace_back(fs::relative(e.path(), kSource).string() + ":" + std::to_string(n), (*m)[1].str());
+  }
+  return out;
+}
+
+NameWorld nameWorld(const qp::ConstantsHolder& c) {
+  NameWorld w;
+  for (const auto& [name, rec] : c.game.records())
+    if (name.rfind("typedata_", 0) == 0) w.typeCodes.push_back(name.substr(9));
+  w.presets = qp::ButtonUi::presetTypes();
+  w.appCodes = qp::split(c.dialogue.at("abouttbvappbtns").str("order"), ',');
+  for (const auto& [name, rec] : c.dialogue.records())
+    if (name.rfind("ourBanner_", 0) == 0) {
+      w.bannerPictures = std::max(w.bannerPictures, rec.integer("numads"));
+      for (const char* key : {"iphonebase", "ipadbase"}) w.bannerStems.push_back(rec.str(key));
+    }
+  json list = readJson(kAssets / "puzzles/allpuzzles.txt");
+  const int first = std::atoi(list.value("main_first", "0").c_str());
+  const int last = std::atoi(list.value("main_last", "0").c_str());
+  for (int n = first; n >= 1 && n <= last; ++n) {
+    char level[8];
+    std::snprintf(level, sizeof level, "%05d", n);
+    w.levels.push_back(level);
+    const qp::PuzzleRecord p =
+        qp::parseQuilXML(readFile(kAssets / "puzzles" / (std::string("ruvud_") + level + ".xml")));
+    if (!p.ImageFileName.empty()) w.clueImages.push_back(p.ImageFileName);
+  }
+  return w;
+}
+
+TEST(AssetsNamed, EveryImageTheCodeCanNameExistsOrIsPending) {
+  // name -> where it is named; from the constants table of each platform and from the sources.
+  std::map<std::string, std::string> names;
+  std::optional<NameWorld> world;
+  for (plat::PlatformKind kind :
+       {plat::PlatformKind::Android, plat::PlatformKind::Apple, plat::PlatformKind::Kindle}) {
+    plat::DeviceProfile device;
+    device.platform = kind;
+    plat::Canvas canvas;
+    qp::ConstantsHolder c(device, canvas);
+    if (!world) world = nameWorld(c);
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const qp::RecordTable* t :
+         std::initializer_list<const qp::RecordTable*>{&c.landing, &c.game, &c.dialogue})
+      for (const auto& [name, rec] : t->records()) recordNames(rec, name, found);
+    for (const auto& p : c.dialogue.privacypages) found.emplace_back("privacypages", p);
+    for (const auto& p : c.dialogue.abouttbvpages) found.emplace_back("abouttbvpages", p);
+    for (auto& [at, name] : found) names.emplace(name, "the constants record " + at);
+  }
+  for (auto& [at, name] : sourceLiterals()) names.emplace(name, at);
+  ASSERT_TRUE(world);
+  ASSERT_FALSE(world->typeCodes.empty());
+  ASSERT_FALSE(world->levels.empty());
+  ASSERT_EQ(world->clueImages.size(), world->levels.size()) << "a puzzle without a picture file";
+
+  std::map<std::string, int> pendingHits;  // pending entry -> named files that exist
+  std::set<std::string> pendingUsed;
+  int files = 0;
+  for (const auto& [name, where] : names) {
+    SCOPED_TRACE(name + " (named by " + where + ")");
+    const auto expanded = filesNamedBy(name, *world);
+    if (!expanded) {
+      ADD_FAILURE() << "the code completes this stem in a way the test does not know: add its completions";
+      continue;
+    }
+    for (const std::string& f : *expanded) {
+      ++files;
+      const auto pending = std::find_if(kPending.begin(), kPending.end(),
+                                        [&](const auto& p) { return f.rfind(p.first, 0) == 0; });
+      const bool exists = fs::exists(kAssets / f);
+      if (pending != kPending.end()) {
+        pendingUsed.insert(pending->first);
+        if (exists) pendingHits[pending->first]++;
+        continue;
+      }
+      EXPECT_TRUE(exists) << "missing image " << f << ": the game would draw a magenta box";
+    }
+  }
+  EXPECT_GT(files, 500);
+  for (const auto& [stem, feature] : kPending) {
+    EXPECT_TRUE(pendingUsed.count(stem))
+        << "pending " << stem << " (" << feature << ") is named by no code any more: take it off the list";
+    EXPECT_EQ(pendingHits[stem], 0) << "pending " << stem << " (" << feature
+                                    << ") is drawn now: take it off the pending list";
+  }
+}
+
+TEST_F(AssetsImages, ARecordsImagesHaveTheRecordsSize) {
+  // The game shows these at the record's width and height: art of another shape would be stretched.
+  plat::DeviceProfile device;
+  plat::Canvas canvas;
+  qp::ConstantsHolder c(device, canvas);
+  const NameWorld world = nameWorld(c);
+  int checked = 0;
+  for (const qp::RecordTable* t :
+       std::initializer_list<const qp::RecordTable*>{&c.landing, &c.game, &c.dialogue})
+    for (const auto& [name, rec] : t->records()) {
+      if (!rec.has("width") || !rec.has("height")) continue;
+      for (const char* key : {"gfx", "base"}) {
+        const std::string stem = rec.strOr(key, "");
+        if (stem.empty()) continue;
+        const auto files = filesNamedBy(stem, world);
+        if (!files) continue;
+        for (const std::string& f : *files) {
+          if (!fs::exists(kAssets / f)) continue;
+          SCOPED_TRACE(name + ": " + f);
+          Pixels p;
+          ASSERT_TRUE(loadPixels(kAssets / f, p));
+          EXPECT_EQ(p.w, rec.integer("width"));
+          EXPECT_EQ(p.h, rec.integer("height"));
+          ++checked;
+        }
+      }
+    }
+  EXPECT_GT(checked, 100);
 }
 
 TEST_F(AssetsImages, MasksAreBlackFramedAndWhiteInside) {

@@ -3,11 +3,14 @@
 // closed in the middle of puzzle 7; started again, puzzle 7 is as it was left and is finished.
 // The level and the coins on the status bar after each puzzle, and the level record, the counter
 // and the saved games between the two runs.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/io/files.h"
 #include "platform/io/json_util.h"
@@ -149,6 +152,60 @@ TEST_F(GameScript, FivePuzzlesASkipAQuitAndTheResume) {
   EXPECT_EQ(record2["skippedpuzzles"], Json::array({6}));
   EXPECT_EQ(readJson(docs() + "/quil_main.txt")["saved"], false);
   EXPECT_TRUE(plat::io::exists(docs() + "/quil_main_6.txt")) << "the skipped puzzle keeps its board";
+}
+
+TEST_F(GameScript, EveryHelperAShareAndThreeSkipsDrawNoMissingImage) {
+  // The runner fails the test on any image drawn as a placeholder: the host's hint figure, the share
+  // picture's frame, the skipped-puzzles scene's covers and badges among them.
+  ASSERT_EQ(run("game_run1.txt", 5), 0) << err();
+  ASSERT_EQ(run("game_helpers.txt", 5), 0) << err();
+  Dump hint(file("h_hint_panel.json"));
+  ASSERT_TRUE(hint.ok);
+  EXPECT_EQ(hint.bar["coindisplay"], "10") << "60 coins less 25, 15 and 10";
+  EXPECT_TRUE(hint.byName.count("tobrinfigure"));
+  EXPECT_TRUE(hint.byName.count("tobrinhint_panel"));
+  EXPECT_TRUE(plat::io::exists(docs() + "/gamecapture.png"));
+  Dump skipped(file("h_skipped_scene.json"));
+  ASSERT_TRUE(skipped.ok);
+  for (const char* b : {"skipBtn1", "skipBtn2", "skipBtn3"}) EXPECT_TRUE(skipped.byName.count(b)) << b;
+}
+
+// The build's resource folder as links, without the one file `omit` (a path inside it).
+std::string resourcesWithout(const std::string& dir, const std::string& omit) {
+  namespace fs = std::filesystem;
+  const fs::path from = qptest::resourcesDir(), to = fs::path(dir) / "res";
+  std::error_code ec;
+  fs::path gone = from / omit;
+  // Folders on the way to the omitted file are rebuilt; everything else is linked.
+  std::function<void(const fs::path&, const fs::path&)> mirror = [&](const fs::path& src,
+                                                                     const fs::path& dst) {
+    fs::create_directories(dst, ec);
+    for (const auto& e : fs::directory_iterator(src, ec)) {
+      const fs::path p = e.path();
+      if (p == gone) continue;
+      const std::string rel = fs::relative(gone, p, ec).string();
+      if (e.is_directory() && rel.rfind("..", 0) != 0)
+        mirror(p, dst / p.filename());
+      else
+        fs::create_symlink(p, dst / p.filename(), ec);
+    }
+  };
+  mirror(from, to);
+  return to.string();
+}
+
+TEST(GameScriptRunner, AMissingImageFailsTheRunAndIsNamed) {
+  qptest::TempDir dir;
+  const std::string res = resourcesWithout(dir.path(), "gfx/bkg/landing_bkg.jpg");
+  ASSERT_FALSE(plat::io::exists(res + "/gfx/bkg/landing_bkg.jpg"));
+  ASSERT_TRUE(plat::io::exists(res + "/gfx/bkg/game_bkg.jpg"));
+  ASSERT_TRUE(plat::io::writeAtomic(dir.file("s.txt"), "wait 3500\nshot landing.png\nquit\n"));
+  qptest::ProgramRun r;
+  EXPECT_NONFATAL_FAILURE(r = qptest::runProgram(dir.path(), {"--headless", "--documents", dir.file("docs"),
+                                                              "--resources", res, "--script", "s.txt"}),
+                          "missing image as a magenta box: gfx/bkg/landing_bkg.jpg");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.missingImages, std::vector<std::string>{"gfx/bkg/landing_bkg.jpg"});
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "platform/io/files.h"
+#include "platform/sdl/tree_renderer.h"
 
 namespace qptest {
 
@@ -24,6 +26,8 @@ ProgramRun runProgram(const std::string& dir, const std::vector<std::string>& ar
   for (auto& a : copy) argv.push_back(a.data());
   argv.push_back(nullptr);
   const int errFlags = O_WRONLY | O_CREAT | (options.appendStderr ? O_APPEND : O_TRUNC);
+  const std::size_t errStart =
+      options.appendStderr ? std::size_t(plat::io::readText(errPath).value_or("").size()) : 0;
   const pid_t pid = ::fork();
   if (pid == 0) {
     if (::chdir(dir.c_str()) != 0) ::_exit(120);
@@ -52,7 +56,25 @@ ProgramRun runProgram(const std::string& dir, const std::vector<std::string>& ar
   }
   if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
   r.err = plat::io::readText(errPath).value_or("");
+  // With appendStderr the file holds earlier runs too; those were reported by their own call.
+  r.missingImages = missingImagesIn(r.err.substr(std::min(r.err.size(), errStart)));
+  for (const std::string& path : r.missingImages)
+    ADD_FAILURE() << "the program drew a missing image as a magenta box: " << path;
   return r;
+}
+
+std::vector<std::string> missingImagesIn(const std::string& err) {
+  const std::string tag = plat::sdl::TreeRenderer::kMissingImageTag;
+  std::vector<std::string> out;
+  for (std::size_t at = err.find(tag); at != std::string::npos; at = err.find(tag, at + 1)) {
+    const std::size_t start = at + tag.size();
+    const std::size_t eol = std::min(err.find('\n', start), err.size());
+    std::string line = err.substr(start, eol - start);
+    // The path, without the reason in brackets the renderer adds.
+    if (const std::size_t reason = line.rfind(" ("); reason != std::string::npos) line.resize(reason);
+    if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
+  }
+  return out;
 }
 
 std::string e2eScript(const std::string& name) {

@@ -6,8 +6,9 @@
 namespace qptest {
 
 struct ProgramRun {
-  int exitCode = -1;  // -1: it did not start, was killed or did not exit normally
-  std::string err;    // what it wrote to stderr
+  int exitCode = -1;                       // -1: it did not start, was killed or did not exit normally
+  std::string err;                         // what it wrote to stderr
+  std::vector<std::string> missingImages;  // paths the renderer drew as placeholders, in first-seen order
 };
 
 struct ProgramOptions {
@@ -17,8 +18,12 @@ struct ProgramOptions {
 
 // Runs the game binary with args, in dir as its current folder, under SDL's dummy drivers.
 // stdout is dropped; stderr goes to dir/stderr.txt and is read back into the result.
+// A run whose renderer reports a missing image fails the calling test, naming each image.
 ProgramRun runProgram(const std::string& dir, const std::vector<std::string>& args,
                       const ProgramOptions& options = {});
+
+// The images a program's stderr reports as drawn in their place (magenta boxes), each once.
+std::vector<std::string> missingImagesIn(const std::string& err);
 
 // A script of the end-to-end tests (tests/e2e/scripts/name).
 std::string e2eScript(const std::string& name);

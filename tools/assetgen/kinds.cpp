@@ -400,10 +400,34 @@ bool renderPanel(const Job& j, Fonts& fonts, Canvas& c, std::string& err) {
     c.fill(body, vertical(m, H - m, shade(fillCol, 1.04f), shade(fillCol, 0.92f)));
     c.fill(outline(grow(body, -bw * 1.5f), 1.2f), withAlpha(border, 0.45f));
     pad = m + W * 0.06f;
+  } else if (style == "frame") {
+    // A full-bleed paper frame around a picture the game lays into `window`; the title and text keep
+    // to the column left of it.
+    c.fill(body, vertical(0, H, shade(fillCol, 1.04f), shade(fillCol, 0.93f)));
+    c.fill(outline(body, bw), vertical(0, H, shade(border, 1.1f), shade(border, 0.8f)));
+    c.fill(outline(grow(body, -bw), 1.5f), withAlpha(pal::gold, 0.9f));
+    pad = bw + W * 0.03f;
   } else {
-    err = "panel style must be card or page";
+    err = "panel style must be card, page or frame";
     return false;
   }
+  float left = pad, right = W - pad;
+  auto win = f.find("window");
+  if (win != f.end()) {
+    if (!win->is_array() || win->size() != 4 ||
+        !std::all_of(win->begin(), win->end(), [](const auto& v) { return v.is_number(); })) {
+      err = "panel window must be four numbers";
+      return false;
+    }
+    float wx = (*win)[0].get<float>(), wy = (*win)[1].get<float>(), ww = (*win)[2].get<float>(),
+          wh = (*win)[3].get<float>();
+    // A dark mat with a soft shadow, a little larger than the picture, so its edge reads on the paper.
+    Shape mat = roundRect(wx - 3, wy - 3, ww + 6, wh + 6, 3);
+    c.shadow(mat, 0, 2, 5, 0.45f);
+    c.fill(mat, shade(border, 0.55f));
+    right = std::min(right, wx - pad);
+  }
+  float midX = (left + right) / 2, colW = right - left;
   float y = style == "page" ? H * 0.07f : H * 0.08f;
   std::string title = stringField(f, "title");
   Colour textCol = colourField(f, "text_colour", luminance(fillCol) > 0.5f ? pal::ink : pal::cream);
@@ -412,10 +436,11 @@ bool renderPanel(const Job& j, Fonts& fonts, Canvas& c, std::string& err) {
     st.font = "DejaVuSansCondensed-Bold.ttf";
     st.size = static_cast<int>(numberField(f, "title_size", W * 0.075f));
     st.colour = colourField(f, "title_colour", pal::maroon);
-    st.maxWidth = W - 2 * pad;
-    drawText(c, fonts, title, W / 2, y + st.size * 0.6f, st);
+    st.maxWidth = colW;
+    drawText(c, fonts, title, midX, y + st.size * 0.6f, st);
     y += st.size * 1.5f;
-    c.fill(capsule(W * 0.3f, y, W * 0.7f, y, 1.5f), withAlpha(border, 0.9f));
+    float rule = std::min(W * 0.2f, colW * 0.25f);
+    c.fill(capsule(midX - rule, y, midX + rule, y, 1.5f), withAlpha(border, 0.9f));
     y += st.size * 0.7f;
   }
   TextStyle body_st;
@@ -423,13 +448,13 @@ bool renderPanel(const Job& j, Fonts& fonts, Canvas& c, std::string& err) {
   body_st.size = static_cast<int>(numberField(f, "text_size", W * 0.042f));
   body_st.colour = textCol;
   for (const std::string& p : paragraphs(f)) {
-    y = drawWrapped(c, fonts, p, pad, y, W - 2 * pad, body_st);
+    y = drawWrapped(c, fonts, p, left, y, colW, body_st);
     y += body_st.size * 0.7f;
   }
   std::string sym = stringField(f, "symbol");
   if (!sym.empty()) {
     float s = static_cast<float>(numberField(f, "symbol_size", std::min(W, H) * 0.3));
-    drawSymbol(c, fonts, sym, W / 2, y + s * 0.6f, s, colourField(f, "symbol_colour", pal::gold));
+    drawSymbol(c, fonts, sym, midX, y + s * 0.6f, s, colourField(f, "symbol_colour", pal::gold));
   }
   if (boolField(f, "host", false)) {
     float fh = std::min(H - y, H * 0.35f);

@@ -1157,7 +1157,7 @@ TreeRenderer::ImageTex* TreeRenderer::imageTexture(const Image& img) {
     } else {
       e.failed = true;
       if (missingLogged_.emplace(path, true).second)
-        log::writef("render: cannot load image %s: %s", path.c_str(), IMG_GetError());
+        log::writef("%s%s (cannot load: %s)", kMissingImageTag, path.c_str(), IMG_GetError());
     }
   }
   return &e;
@@ -1187,7 +1187,7 @@ void TreeRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
   ++stats_.objectsDrawn;
   if (!img.found()) {
     if (missingLogged_.emplace(img.path(), true).second)
-      log::writef("render: image not found: %s", img.path().c_str());
+      log::writef("%s%s (not found)", kMissingImageTag, img.path().c_str());
     drawPlaceholder(box, m, alpha);
     return;
   }

@@ -41,6 +41,9 @@ class TreeRenderer {
  public:
   // Texts are rasterised at their on-screen pixel size, up to this font size (larger ones are scaled up).
   static constexpr int kMaxTextPixelSize = 256;
+  // Starts the log line written once per image that is drawn as a placeholder (missing or unreadable),
+  // followed by its path; the end-to-end runs fail on it.
+  static constexpr const char* kMissingImageTag = "render: MISSING IMAGE ";
 
   struct Stats {
     std::uint64_t textRasters = 0;   // texts rasterised (cache misses)
