@@ -258,6 +258,10 @@ class ContentMgr {
   // Decodes the level record file into main_; false when it yields nothing.
   bool readLevelRecordFile();
   void rebuildRecord(const FirstLastArray& bounds);
+  // The list in force from these bounds (buildFileLists takes the record's own).
+  void buildFileListsFrom(const std::string& firstLevel, const std::string& lastLevel);
+  // Drops skip entries that are not levels of the list, repeated, or past the third.
+  void keepSkipEntriesInList();
   // The counter file's numbers, when it holds a usable counter.
   std::optional<ProgressTuple> readCounterFile();
   bool writeCounter(std::int64_t completed, std::int64_t coins);
@@ -274,7 +278,8 @@ class ContentMgr {
   FirstLastArray firstlastarray_;
   LevelRecord main_;
   int allTimePuzzlesPlayed_ = 0;
-  bool boundsMissing_ = false;  // the last check failed only because the list could not be read
+  bool boundsMissing_ = false;    // the last check failed only because the list could not be read
+  bool fallbackThisRun_ = false;  // the list opened but yielded no bounds: the stand-in is in force
 };
 
 }  // namespace qp
