@@ -137,6 +137,7 @@ std::optional<FirstLastArray> ContentMgr::boundsFromText(std::string_view text) 
 }
 
 FirstLastArray ContentMgr::extractFirstLastArray() {
+  fallbackThisRun_ = false;
   auto text = plat::io::readText(folders_.resPath(allPuzzlesResource), kMaxStoreBytes);
   if (!text) {
     firstlastarray_ = {};
@@ -146,6 +147,7 @@ FirstLastArray ContentMgr::extractFirstLastArray() {
     problem(std::string(allPuzzlesResource) + " yields no bounds");
     problemAlert();
     firstlastarray_ = {kFallbackFirst, kFallbackLast};
+    fallbackThisRun_ = true;
   }
   return firstlastarray_;
 }
@@ -168,8 +170,8 @@ FirstLastArray ContentMgr::readAllPuzzleFirstLast() {
       problemAlert();
       b = FirstLastArray{kFallbackFirst, kFallbackLast};
     }
-  } else if (text && !plat::io::writeAtomic(copy, *text)) {
-    problem(std::string("could not write ") + allPuzzlesCopyName);
+  } else {
+    overWriteAllPuzzleFileInDocDirectory();
   }
   firstlastarray_ = *b;
   return *b;
@@ -178,17 +180,35 @@ FirstLastArray ContentMgr::readAllPuzzleFirstLast() {
 bool ContentMgr::overWriteAllPuzzleFileInDocDirectory() {
   auto text = plat::io::readText(folders_.resPath(allPuzzlesResource), kMaxStoreBytes);
   if (!text) return false;
+  // The copy is what a later reset builds its list from: never trade it for a text without bounds.
+  if (!boundsFromText(*text)) {
+    problem(std::string(allPuzzlesResource) + " yields no bounds; " + allPuzzlesCopyName + " left as it is");
+    return false;
+  }
   if (plat::io::writeAtomic(docPath(allPuzzlesCopyName), *text)) return true;
   problem(std::string("could not write ") + allPuzzlesCopyName);
   return false;
 }
 
 void ContentMgr::buildFileLists() {
+  buildFileListsFrom(main_.first, main_.last);
+}
+
+void ContentMgr::buildFileListsFrom(const std::string& firstLevel, const std::string& lastLevel) {
   if (main_.lastplayed.empty()) main_.lastplayed = "00000";
   main_.allfilesarray.clear();
-  if (!isLevelString(main_.first) || !isLevelString(main_.last)) return;
-  const std::int64_t first = stripZeroesReturnNum(main_.first), last = stripZeroesReturnNum(main_.last);
+  if (!isLevelString(firstLevel) || !isLevelString(lastLevel)) return;
+  const std::int64_t first = stripZeroesReturnNum(firstLevel), last = stripZeroesReturnNum(lastLevel);
   for (std::int64_t n = first; n <= last; ++n) main_.allfilesarray.push_back(levelString(n));
+}
+
+void ContentMgr::keepSkipEntriesInList() {
+  // Only entries that name levels of the list, distinct, at most three.
+  std::vector<int> kept;
+  for (int n : main_.skippedpuzzles)
+    if (isLevelInList(n) && returnArrayPos(kept, n) == -1 && kept.size() < std::size_t(kMaxSkipped))
+      kept.push_back(n);
+  main_.skippedpuzzles = std::move(kept);
 }
 
 bool ContentMgr::readLevelRecordFile() {
@@ -225,6 +245,7 @@ bool ContentMgr::checkAndRestoreContentData() {
   boundsMissing_ = false;
   const FirstLastArray bounds = firstlastarray_;
   bool build = true;
+  std::vector<int> skipped;  // carried over a rebuild that keeps the list's first level
   if (plat::io::exists(docPath(contentFileName))) {
     if (!readLevelRecordFile()) {
       problem(std::string(contentFileName) + " cannot be read");
@@ -235,14 +256,28 @@ bool ContentMgr::checkAndRestoreContentData() {
       boundsMissing_ = true;
       return false;
     }
+    if (fallbackThisRun_) {
+      // The list could not be read: the stand-in bounds serve this run only. The stored record,
+      // its skip list and the list copy stay as they are, and nothing is announced; the record
+      // keeps its own first and last, so the next start with a readable list finds it unchanged.
+      problem("the stored level record is kept; the list runs " + bounds.main_first + " to " +
+              bounds.main_last + " for this run only");
+      buildFileListsFrom(bounds.main_first, bounds.main_last);
+      keepSkipEntriesInList();
+      return true;
+    }
     if (main_.first == bounds.main_first && main_.last == bounds.main_last) {
       build = false;
     } else {
       // The list changed with an update. The copy follows the resource on any change, so a later
       // reset (which prefers the copy) builds the same list.
-      if (main_.first == bounds.main_first && isLevelString(main_.last)) {
-        const std::int64_t added = stripZeroesReturnNum(bounds.main_last) - stripZeroesReturnNum(main_.last);
-        if (added > 0) Constants_.newPuzzlesThisSession = static_cast<int>(added);
+      if (main_.first == bounds.main_first) {
+        skipped = main_.skippedpuzzles;
+        if (isLevelString(main_.last)) {
+          const std::int64_t added =
+              stripZeroesReturnNum(bounds.main_last) - stripZeroesReturnNum(main_.last);
+          if (added > 0) Constants_.newPuzzlesThisSession = static_cast<int>(added);
+        }
       }
       overWriteAllPuzzleFileInDocDirectory();
     }
@@ -253,18 +288,16 @@ bool ContentMgr::checkAndRestoreContentData() {
       return false;
     }
     rebuildRecord(bounds);
+    // Skipped puzzles still in the list stay skipped: their numbered saves are still theirs.
+    main_.skippedpuzzles = std::move(skipped);
+    keepSkipEntriesInList();
     writeOneGameContentFile(kMainType);
     // The copy is what a start without a readable list falls back on; keep one from the first start.
     if (!plat::io::exists(docPath(allPuzzlesCopyName))) overWriteAllPuzzleFileInDocDirectory();
     return true;
   }
   buildFileLists();
-  // Only skip entries that name levels of the list, distinct, at most three, survive a read.
-  std::vector<int> kept;
-  for (int n : main_.skippedpuzzles)
-    if (isLevelInList(n) && returnArrayPos(kept, n) == -1 && kept.size() < std::size_t(kMaxSkipped))
-      kept.push_back(n);
-  main_.skippedpuzzles = std::move(kept);
+  keepSkipEntriesInList();
   return true;
 }
 

@@ -130,7 +130,9 @@ class ContentMgr {
   // copy, the level record and the counter are deleted first. Then reads the list bounds and
   // restores or rebuilds the level record at once (performInitialLogic), setting
   // Constants.newPuzzlesThisSession when an update added puzzles. Constants and rng must outlive
-  // the manager. The pending coin award is credited by start-up's readIncrementFastestFromFile.
+  // the manager. A rebuild for a list whose first level is unchanged keeps the skip entries that
+  // are still levels of the list. The pending coin award is credited by start-up's
+  // readIncrementFastestFromFile.
   ContentMgr(std::string managerVersion, bool resetFlag, plat::io::Folders folders,
              ConstantsHolder& Constants, plat::Random& rng, Hooks hooks = {});
 
@@ -162,8 +164,9 @@ class ContentMgr {
   // The start-up check; when it fails, the full reset.
   void performInitialLogic();
   // Reads the bounds from the resource into firstlastarray and returns them. A resource that
-  // opens but yields no bounds brings the "There is a problem!" alert and the fallback bounds;
-  // one that does not open leaves them empty.
+  // opens but yields no bounds brings the "There is a problem!" alert and the fallback bounds for
+  // this run only: a stored level record then keeps its own bounds and skip list, nothing is
+  // announced and the list copy is left alone. One that does not open leaves them empty.
   FirstLastArray extractFirstLastArray();
 
   // The next puzzle to play: the one after the last played, wrapping after the list's last;
@@ -191,7 +194,7 @@ class ContentMgr {
   void deleteContentDataThenInit();
   bool initFirstTime();  // false when the record could not be written
   FirstLastArray readAllPuzzleFirstLast();
-  bool overWriteAllPuzzleFileInDocDirectory();
+  bool overWriteAllPuzzleFileInDocDirectory();  // false, copy untouched, for a text without bounds
   void buildFileLists();
   bool writeAllGameContentFiles();
   bool writeOneGameContentFile(std::string_view type);
@@ -258,6 +261,10 @@ class ContentMgr {
   // Decodes the level record file into main_; false when it yields nothing.
   bool readLevelRecordFile();
   void rebuildRecord(const FirstLastArray& bounds);
+  // The list in force from these bounds (buildFileLists takes the record's own).
+  void buildFileListsFrom(const std::string& firstLevel, const std::string& lastLevel);
+  // Drops skip entries that are not levels of the list, repeated, or past the third.
+  void keepSkipEntriesInList();
   // The counter file's numbers, when it holds a usable counter.
   std::optional<ProgressTuple> readCounterFile();
   bool writeCounter(std::int64_t completed, std::int64_t coins);
@@ -274,7 +281,8 @@ class ContentMgr {
   FirstLastArray firstlastarray_;
   LevelRecord main_;
   int allTimePuzzlesPlayed_ = 0;
-  bool boundsMissing_ = false;  // the last check failed only because the list could not be read
+  bool boundsMissing_ = false;    // the last check failed only because the list could not be read
+  bool fallbackThisRun_ = false;  // the list opened but yielded no bounds: the stand-in is in force
 };
 
 }  // namespace qp

@@ -128,9 +128,21 @@ void ImageHolder::createCopyrightBar() {
     if (alive.alive() && ev.phase == "release") clickedCopyright();
     return true;
   };
+  const std::string barBase = co.baseName;
   Button* cb = ui::newButton(holder, std::move(co));
   cb->name = "copyrightBtn";
   copyrightBtn_ = cb;
+  if (!plat::isWebAddress(copyrightHolderURL_)) {
+    // No site to offer: the bar keeps its look as a plain picture, and the credit button, which
+    // could only do nothing, is hidden.
+    plat::Image* plain = st.newImage(holder, barBase + "_up.png", cb->width(), cb->height());
+    plain->name = "copyrightBar";
+    plain->anchorX = plain->anchorY = 0;
+    plain->x = cb->x;
+    plain->y = cb->y;
+    plain->toBack();
+    cb->isVisible = false;
+  }
 
   ButtonOptions zo;
   zo.baseName = zoom.strOr("base", "gfx/btn/zoomout_btn");
@@ -310,7 +322,8 @@ void ImageHolder::clickedZoomOut() {
 }
 
 void ImageHolder::clickedCopyright() {
-  // The address comes from the puzzle file: offer nothing that is not an http or https address.
+  // The address comes from the puzzle file: offer nothing that is not an http or https address
+  // (the button is hidden then; this guards a remote trigger).
   if (!plat::isWebAddress(copyrightHolderURL_)) {
     problem("the picture credit's address \"" + copyrightHolderURL_ +
             "\" is not an http(s) address; not offered");

@@ -17,7 +17,8 @@
 // capture is the frame as the player sees it.
 //
 // The credit's web address comes from the puzzle file: only an http or https address is offered
-// (and opened through the open-URL service); any other leaves the credit button silent.
+// (and opened through the open-URL service). With any other, or none (our own pictures), the
+// credit button is hidden and the bar is a plain picture behind the credit text: no site is offered.
 //
 // Everything that can call back (the touch, the credit alert) is tied to the group's life:
 // remove() or the group going leaves nothing that reaches a removed picture.

@@ -370,18 +370,7 @@ TEST_F(Reminders, ALaunchFromTheUpdateSlotShowsNothingButPlays) {
 class EarlierList {
  public:
   explicit EarlierList(const std::string& last) {
-    namespace fs = std::filesystem;
-    const fs::path built = qptest::resourcesDir();
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(built, ec))
-      if (e.path().filename() != "puzzles")
-        fs::create_symlink(e.path(), dir_.file(e.path().filename().string()), ec);
-    plat::io::makeDirs(dir_.file("puzzles"));
-    for (const auto& e : fs::directory_iterator(built / "puzzles", ec))
-      if (e.path().filename() != "allpuzzles.txt")
-        fs::create_symlink(e.path(), dir_.file("puzzles/" + e.path().filename().string()), ec);
-    plat::io::writeAtomic(dir_.file("puzzles/allpuzzles.txt"),
-                          R"({"main_first": "00001", "main_last": ")" + last + "\"}");
+    qptest::linkResourcesWithList(dir_, R"({"main_first": "00001", "main_last": ")" + last + "\"}");
   }
   const std::string& path() const { return dir_.path(); }
 

@@ -162,7 +162,9 @@ TEST_F(Content, AnUpdateThatGrowsTheListAnnouncesTheNewPuzzlesAndContinuesAfterT
   EXPECT_EQ(doc(kCopy), listText("00001", "00008"));
   EXPECT_EQ(cm->levelRecord().allfilesarray.size(), 8u);
   EXPECT_TRUE(cm->levelRecord().levelsplayedarray.empty());
-  EXPECT_TRUE(cm->returnSkippedPuzzles().empty());
+  // The skipped puzzle is still in the list: it stays skipped (its numbered save is still its own).
+  EXPECT_EQ(cm->returnSkippedPuzzles(), (std::vector<int>{2}));
+  EXPECT_EQ(recordJson()["skippedpuzzles"], plat::json::Json::parse("[2]"));
   EXPECT_EQ(cm->levelRecord().lastplayed, "00000");
   // The counter survives the rebuild: the next puzzle is the one after the completed count.
   EXPECT_EQ(cm->returnMainLevelsCompleted().completedlevels, 3);

@@ -356,14 +356,26 @@ TEST_F(ImageHolderTest, OnlyAnHttpOrHttpsCreditAddressIsOfferedAndOpened) {
     tap(kCx, kCy);
     sounds();
     const std::size_t shownBefore = alerts().history().size();
+    // No site to offer: the bar is drawn all the same, without a credit button to press.
+    const auto hits = f.plat().input.hitTest(kCx + 150, kTop + 28);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front() == p.copyrightBtn(), r.offered) << "top-most hit on the bar";
+    EXPECT_EQ(p.copyrightBtn()->visibleOnStage(), r.offered);
+    const plat::Image* bar = r.offered ? p.copyrightBtn()->upImage.get()
+                                       : dynamic_cast<plat::Image*>(p.barholder()->find("copyrightBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->found());
+    EXPECT_TRUE(bar->visibleOnStage());
+    EXPECT_FLOAT_EQ(bar->stageBounds().yMin, kTop);
+    EXPECT_FLOAT_EQ(bar->stageBounds().xMin, kCx - 260);
     tapCredit();
-    EXPECT_EQ(sounds(), std::vector<std::string>{"pop1"});
     if (!r.offered) {
       EXPECT_EQ(alerts().history().size(), shownBefore) << "no alert offers a site that cannot be opened";
       EXPECT_EQ(outbox().size(), opened);
       EXPECT_EQ(p.magnification(), 2);
       continue;
     }
+    EXPECT_EQ(sounds(), std::vector<std::string>{"pop1"});
     ASSERT_EQ(alerts().history().size(), shownBefore + 1);
     const plat::AlertRecord& a = alerts().history().back();
     EXPECT_EQ(a.title, "OPEN IMAGE WEB SITE?");

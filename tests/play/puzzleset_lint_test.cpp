@@ -78,6 +78,51 @@ std::string upper(std::string s) {
   return s;
 }
 
+// A word list for telling the halves of a compound answer (SUNRISE: SUN and RISE).
+const char* const kDictionary = "/usr/share/dict/words";
+
+std::set<std::string> dictionaryWords() {
+  std::set<std::string> out;
+  std::ifstream in(kDictionary);
+  for (std::string w; std::getline(in, w);)
+    if (!w.empty() && std::all_of(w.begin(), w.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }))
+      out.insert(upper(w));
+  return out;
+}
+
+// The words of a text, in upper case ("day's" gives DAY and S).
+std::set<std::string> wordsOf(const std::string& text) {
+  std::set<std::string> out;
+  std::string cur;
+  for (char ch : text + " ") {
+    if (std::isalpha(static_cast<unsigned char>(ch))) {
+      cur += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    } else if (!cur.empty()) {
+      out.insert(cur);
+      cur.clear();
+    }
+  }
+  return out;
+}
+
+// What a hint must not say of an answer: the answer, the answer without a common ending, and
+// either half of a compound (both halves words). Pieces under three letters are left out.
+std::set<std::string> answerStems(const std::string& answer, const std::set<std::string>& words) {
+  constexpr size_t kMin = 3;
+  std::set<std::string> out;
+  if (answer.size() < kMin) return out;
+  out.insert(answer);
+  for (const std::string ending : {"S", "ES", "ED", "ING", "ER", "LY"})
+    if (answer.size() >= ending.size() + kMin &&
+        answer.compare(answer.size() - ending.size(), ending.size(), ending) == 0)
+      out.insert(answer.substr(0, answer.size() - ending.size()));
+  for (size_t i = kMin; i + kMin <= answer.size(); ++i) {
+    const std::string head = answer.substr(0, i), tail = answer.substr(i);
+    if (words.count(head) && words.count(tail)) out.insert({head, tail});
+  }
+  return out;
+}
+
 // One puzzle as read by our own strict reading of the flat form.
 struct Puzzle {
   std::string level, file, text;
@@ -172,7 +217,13 @@ TEST_F(PuzzleSetLint, EveryFileHasTheFlatFormWithEveryField) {
     EXPECT_EQ(p.problem, "");
     size_t start = p.text.find_first_not_of(" \t\r\n");
     EXPECT_EQ(p.text[start], '<');
-    for (const auto& f : kFields) EXPECT_TRUE(p.v.count(f) && !p.v.at(f).empty()) << f << " missing";
+    for (const auto& f : kFields) {
+      ASSERT_TRUE(p.v.count(f)) << f << " missing";
+      // The credit's link is the one field that may be empty: our pictures have no site to offer.
+      if (f != "ImageCopyrightURL") {
+        EXPECT_FALSE(p.v.at(f).empty()) << f << " empty";
+      }
+    }
   }
 }
 
@@ -209,23 +260,47 @@ TEST_F(PuzzleSetLint, AnswersAndTilesFollowTheRules) {
 }
 
 TEST_F(PuzzleSetLint, PictureCreditAndHintArePresentAndOurOwn) {
+  const std::set<std::string> words = dictionaryWords();
+  ASSERT_GT(words.size(), 10000u) << kDictionary << " is missing: run scripts/deps.sh";
   for (const auto& p : set_) {
     SCOPED_TRACE(p.file);
     EXPECT_EQ(p.v.at("ImageFileName"), "ruvud_" + p.level + ".jpg");
     EXPECT_EQ(p.v.at("ImageCopyright"), "Quillop Plus art");
-    EXPECT_EQ(p.v.at("ImageCopyrightURL").rfind("https://example.org/", 0), 0u)
-        << p.v.at("ImageCopyrightURL");
+    // Our own pictures: no provider's site to offer.
+    EXPECT_EQ(p.v.at("ImageCopyrightURL"), "");
     const std::string& hint = p.v.at("TobrinHint");
     EXPECT_GE(hint.size(), 20u);
     EXPECT_LE(hint.size(), 140u) << "a hint fits the host's panel";
-    // The hint helps without saying an answer outright.
-    std::string words = " " + upper(hint) + " ";
-    for (auto& ch : words)
-      if (!std::isalpha(static_cast<unsigned char>(ch))) ch = ' ';
+    // The hint helps without giving away an answer or a part of one.
+    const std::set<std::string> said = wordsOf(hint);
     for (const auto& a : p.answers)
-      if (a.size() > 2) {
-        EXPECT_EQ(words.find(" " + a + " "), std::string::npos) << "hint says " << a;
-      }
+      for (const auto& stem : answerStems(a, words))
+        EXPECT_FALSE(said.count(stem)) << "the hint says " << stem << " (of " << a << ")";
+  }
+}
+
+// The stems the rule looks for, with the words that make a compound.
+TEST(PuzzleSetLintStems, EndingsAndCompoundHalvesCountShortPiecesDoNot) {
+  const std::set<std::string> words = {"SUN", "RISE", "SET", "BACK", "WARD", "FOR", "DAY", "BIRTH", "HE"};
+  struct Case {
+    const char* answer;
+    std::set<std::string> stems;
+  } cases[] = {
+      {"SUNRISE", {"SUNRISE", "SUN", "RISE"}},
+      {"BACKWARD", {"BACKWARD", "BACK", "WARD"}},
+      {"FORWARD", {"FORWARD", "FOR", "WARD"}},
+      {"BIRTHDAY", {"BIRTHDAY", "BIRTH", "DAY"}},
+      {"HANDED", {"HANDED", "HAND"}},
+      {"WAVES", {"WAVES", "WAVE", "WAV"}},
+      {"SINGING", {"SINGING", "SING"}},
+      {"SOFTLY", {"SOFTLY", "SOFT"}},
+      {"HEAT", {"HEAT"}},  // HE + AT: too short to be halves
+      {"UP", {}},          // a piece of two letters is met in any sentence
+      {"THERMOMETER", {"THERMOMETER", "THERMOMET"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    EXPECT_EQ(answerStems(c.answer, words), c.stems);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/headless/headless.h"
+#include "platform/io/files.h"
 #include "support/touch.h"
 
 namespace qptest {
@@ -23,6 +24,20 @@ TempDir::~TempDir() {
 
 std::string resourcesDir() {
   return std::string(QP_BINARY_DIR) + "/assets";
+}
+
+void linkResourcesWithList(const TempDir& dir, const std::string& listText) {
+  namespace fs = std::filesystem;
+  const fs::path built = resourcesDir();
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(built, ec))
+    if (e.path().filename() != "puzzles")
+      fs::create_symlink(e.path(), dir.file(e.path().filename().string()), ec);
+  plat::io::makeDirs(dir.file("puzzles"));
+  for (const auto& e : fs::directory_iterator(built / "puzzles", ec))
+    if (e.path().filename() != "allpuzzles.txt")
+      fs::create_symlink(e.path(), dir.file("puzzles/" + e.path().filename().string()), ec);
+  plat::io::writeAtomic(dir.file("puzzles/allpuzzles.txt"), listText);
 }
 
 Harness::Harness() : Harness(Options{}) {}

@@ -25,6 +25,10 @@ class TempDir {
 // Where the built resources live (the generated assets folder of the build).
 std::string resourcesDir();
 
+// Fills dir with links to the build's resources, except the puzzle list, which holds listText:
+// the resources of an earlier or a damaged build.
+void linkResourcesWithList(const TempDir& dir, const std::string& listText);
+
 class Harness {
  public:
   struct Options {
