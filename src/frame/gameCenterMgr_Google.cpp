@@ -141,14 +141,11 @@ bool GameCenterMgrGoogle::writeLocalSnapshotData() {
 std::optional<SyncSnapshot> GameCenterMgrGoogle::checkForLocalSnapshotData() {
   const std::string path = localFilePath();
   if (!path.empty() && plat::io::exists(path)) {
-    if (auto text = plat::io::readText(path)) {
-      if (auto record = decodeSnapshot(*text)) {
-        variableTable = std::move(*record);
-        return variableTable;
-      }
-    }
-    // A file that holds no record would leave the link without one for good: rebuild it.
-    print(localSyncfile + " does not hold a record; writing it anew");
+    variableTable.reset();
+    if (auto text = plat::io::readText(path)) variableTable = decodeSnapshot(*text);
+    // A file that cannot be read is left as it is: it may be all there is of the record.
+    if (!variableTable) print(localSyncfile + " does not hold a record; left as it is");
+    return variableTable;
   }
   writeLocalSnapshotData();
   variableTable = prefSync.value_or(SyncSnapshot{});
@@ -381,10 +378,8 @@ void GameCenterMgrGoogle::checkInternetAccessible() {
 
 void GameCenterMgrGoogle::onProbeEnded(bool ok) {
   if (ok) {
+    // The failure count runs on across successes; it is cleared only once it reads offline.
     GBL_.set("connectedToWeb", "true");
-    // The counter is of failures in a row: a success ends the row, so an old failure cannot
-    // shorten the next probe's four tries.
-    internetCounter = 0;
     return;
   }
   internetCounter = internetCounter.value_or(0) + 1;

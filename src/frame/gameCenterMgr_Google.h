@@ -9,8 +9,8 @@
 // build that uses it makes one and keeps it for the run. Every answer (service, HTTP, alert,
 // timer) reaches the link on the loop and none reaches it once it is gone.
 //
-// The local file is rewritten atomically like every store; a file that is missing, or that does
-// not hold a JSON object, is rebuilt from the device's figures.
+// The local file is rewritten atomically like every store; a missing file is written from the
+// device's figures, and one that does not hold a JSON object is left as it is (read as no record).
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -45,7 +45,8 @@ class GameCenterMgrGoogle {
   // Takes the cloud sync's local record, keeps it as prefSync and writes it; false when there is
   // no sync manager or the file could not be written.
   bool writeLocalSnapshotData();
-  // variableTable from the local file, or (missing or not a record) rebuilt and written anew.
+  // variableTable from the local file: nothing when the file holds no record (the file is left
+  // as it is); a missing file is written from the device's figures first.
   std::optional<SyncSnapshot> checkForLocalSnapshotData();
 
   // --- sign-in ---
@@ -87,7 +88,8 @@ class GameCenterMgrGoogle {
   static constexpr double kSilentRetryStepMs = 15000;
   static constexpr int kMaxSilentTries = 3;
   static constexpr double kProbeRetryMs = 1000;
-  static constexpr int kMaxProbeFailures = 3;  // the fourth failure in a row reads as offline
+  // The fourth failure counted reads as offline and clears the count; a success leaves it.
+  static constexpr int kMaxProbeFailures = 3;
   static constexpr long kProbeTimeoutMs = 10000;
 
   bool verbose = true;

@@ -37,6 +37,30 @@ const std::string* findDefault(std::string_view key) {
   return nullptr;
 }
 
+// The player's answers to the privacy question. They are the player's own, not progress.
+constexpr std::string_view kConsentKeys[] = {"hasUserConsent", "userConsentFlurry"};
+constexpr std::string_view kAskedKey = "askedPrivacyQuestion";
+
+// A consent that cannot be read is not given: it is stored as refused and the privacy question
+// is asked again. The default "true" would turn a refusal into consent. True when anything changed.
+bool withdrawUnreadableConsent(PrefMap& prefs) {
+  bool lost = false;
+  for (std::string_view key : kConsentKeys) {
+    auto it = prefs.find(key);
+    if (it != prefs.end() && (it->second == "true" || it->second == "false")) continue;
+    prefs.insert_or_assign(std::string(key), "false");
+    lost = true;
+  }
+  if (lost) prefs.insert_or_assign(std::string(kAskedKey), "false");
+  return lost;
+}
+
+void withdrawConsent(PrefMap& prefs) {
+  for (std::string_view key : kConsentKeys)
+    if (auto it = prefs.find(key); it != prefs.end()) prefs.erase(it);
+  withdrawUnreadableConsent(prefs);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- file format
@@ -96,7 +120,7 @@ std::string prefFileText(const PrefMap& prefs) {
 }
 
 bool reconcilePrefs(PrefMap& prefs) {
-  bool changed = false;
+  bool changed = withdrawUnreadableConsent(prefs);
   for (auto it = prefs.begin(); it != prefs.end();) {
     if (findDefault(it->first)) {
       ++it;
@@ -159,9 +183,13 @@ PrefMgr::PrefMgr(std::string version, plat::io::Folders folders, std::optional<s
 }
 
 void PrefMgr::performInitialLogic() {
+  const bool existed = plat::io::exists(path());
   if (checkAndRestorePrefs()) return;
   deleteCurrentPrefs();
   returnFirstTimePrefs();
+  // A file that was there but gave nothing may have held a refused consent; only a new install
+  // starts from the consenting defaults.
+  if (existed) withdrawConsent(prefArray_);
   writeCurrentPrefs();
 }
 
@@ -172,7 +200,8 @@ bool PrefMgr::checkAndRestorePrefs() {
     plat::log::write("PROBLEM prefMgr: " + filename + " holds no preference; starting from the defaults");
     return false;
   }
-  // Always to the known key set: a foreign key must never stand in for a real one.
+  // Always to the known key set: a foreign key must never stand in for a real one. A file
+  // that reads whole is left as it is.
   if (reconcilePrefs(prefArray_)) writeCurrentPrefs();
   return true;
 }
@@ -404,8 +433,14 @@ bool PrefMgr::sameTypeAsPrevious(std::string_view code) {
 }
 
 void PrefMgr::resetToFirstPuzzleVariables() {
+  // The privacy answers and the device's country are not puzzle progress: a replay from the
+  // first puzzle must not turn a refused consent back on.
+  PrefMap kept;
+  for (std::string_view key : {kConsentKeys[0], kConsentKeys[1], kAskedKey, std::string_view("isEurope")})
+    if (auto it = prefArray_.find(key); it != prefArray_.end()) kept.insert(*it);
   // The defaults already hold the first-puzzle values (schedules, type list, empty streak).
   returnFirstTimePrefs();
+  for (auto& [k, v] : kept) prefArray_[k] = std::move(v);
   prefArray_["numberTimesOpened"] = "1";
   writeCurrentPrefs();
 }

@@ -38,7 +38,8 @@ std::optional<PrefMap> parsePrefText(std::string_view text);
 // The file text: key=value entries joined by "|".
 std::string prefFileText(const PrefMap& prefs);
 // Brings a map read from a file to exactly the 25 known keys: missing keys get their defaults,
-// others are dropped. True when anything changed.
+// others are dropped; a consent key that is missing or neither "true" nor "false" becomes
+// "false" with askedPrivacyQuestion "false" (asked again). True when anything changed.
 bool reconcilePrefs(PrefMap& prefs);
 // A value the file can hold and read back whole: no "|".
 bool isStorablePrefValue(std::string_view value);
@@ -63,6 +64,8 @@ class PrefMgr {
 
   // Runs the start-up rule at once: reads (or rebuilds, or repairs) the file in the documents
   // folder, then sets isEurope from the device's country (nothing when the device has none).
+  // Only a new install starts with the consenting defaults: a file that was there but gives no
+  // readable consent answer reads as refused, with the privacy question due again.
   // rng draws the schedules; it must outlive the store.
   PrefMgr(std::string prefVersion, plat::io::Folders folders, std::optional<std::string> country,
           plat::Random& rng);
@@ -104,7 +107,8 @@ class PrefMgr {
   bool isFirstOfNewType(std::string_view typeCode);
   // True when the code equals lastPlayedPuzzleType; otherwise stores it and answers false.
   bool sameTypeAsPrevious(std::string_view typeCode);
-  // Every preference back to its default, numberTimesOpened "1"; nothing pushed.
+  // Every preference back to its default, numberTimesOpened "1", but for the consent answers,
+  // askedPrivacyQuestion and isEurope, which stay as they were; nothing pushed.
   void resetToFirstPuzzleVariables();
 
   // The country test for a code, by default the device's country.

@@ -167,14 +167,21 @@ std::optional<Value> SyncMgr::readCloud(std::string_view key) const {
   return Value(std::get<std::string>(*v));
 }
 
-SyncMgr::RawFigures SyncMgr::remotePuzzlesInfo() {
-  RawFigures raw{readCloud(kCoinsKey), readCloud(kCompletedKey), readCloud(kAllTimeKey),
-                 readCloud(kSkippedKey)};
+SyncMgr::RawFigures SyncMgr::readFigures() const {
+  return {readCloud(kCoinsKey), readCloud(kCompletedKey), readCloud(kAllTimeKey), readCloud(kSkippedKey)};
+}
+
+void SyncMgr::rememberFigures(const RawFigures& raw) {
   cloudCoinsQuantity = wholeIntIn(raw.coins, 0, kMaxCoins);
   cloudCompletedLevels = wholeIntIn(raw.completed, 0, kMaxLevel);
   cloudAllTimePuzzles = wholeIntIn(raw.alltime, 0, kMaxAllTime);
   cloudSkippedPuzzles.reset();
   if (raw.skipped && raw.skipped->isString()) cloudSkippedPuzzles = raw.skipped->stringOr("");
+}
+
+SyncMgr::RawFigures SyncMgr::remotePuzzlesInfo() {
+  RawFigures raw = readFigures();
+  rememberFigures(raw);
   return raw;
 }
 
@@ -276,10 +283,15 @@ void SyncMgr::setCloudSkippedList() {
 void SyncMgr::afterPuzzleCompleteSync() {
   if (!cloudOn()) return;
   localPuzzlesInfo();
-  // The figure remembered from the last read: the store is not read here.
-  if (!cloudCompletedLevels || *cloudCompletedLevels > localMaxLevels) return;
+  // Decided on the store as it is now, not as it was last read: another device may have gone
+  // further since, and its figures must not be overwritten.
+  const RawFigures raw = remotePuzzlesInfo();
+  if (!raw.completed) return;
+  if (cloudCompletedLevels && *cloudCompletedLevels > localMaxLevels) return;
+  if (cloudAllTimePuzzles && *cloudAllTimePuzzles > allTimePuzzles) return;
   pushProgress();
   if (auto streak = prefs_.getPrefString("streakString")) sys_.cloud.setString("streakstring", *streak);
+  remotePuzzlesInfo();
 }
 
 bool SyncMgr::otherDeviceAheadOfThis(int /*completedLevel*/) {
@@ -314,33 +326,40 @@ std::optional<std::vector<int>> SyncMgr::parseSkipText(std::string_view text) co
 
 bool SyncMgr::syncThisDeviceToOtherFurtherAlong() {
   if (!cloudOn()) return false;
-  localPuzzlesInfo();  // the list length the values are checked against
+  localPuzzlesInfo();  // the list length the values are checked against, and this device's own
 
   // Everything is read and checked before anything on this device changes.
-  const RawFigures raw{readCloud(kCoinsKey), readCloud(kCompletedKey), readCloud(kAllTimeKey),
-                       readCloud(kSkippedKey)};
+  const RawFigures raw = readFigures();
   if (!raw.completed) {
     problem("the store holds no completed levels; nothing adopted");
     return false;
   }
-  std::vector<std::string> bad;
   const std::int64_t top = std::min<std::int64_t>(localMaxLevels, kMaxLevel);
   const std::optional<std::int64_t> completed = [&]() -> std::optional<std::int64_t> {
     const std::int64_t n = wholeIn(raw.completed, 0, top).value_or(-1);
     if (n < 0 || (n != 0 && !inList(n))) return std::nullopt;
     return n;
   }();
-  if (!completed) bad.push_back("completed levels " + describe(raw.completed));
+  if (!completed) {
+    problem("the store's completed levels " + describe(raw.completed) + " cannot be taken; nothing adopted");
+    return false;
+  }
+
+  // A value that does not check out leaves this device's own in its place (never a default:
+  // that would turn consent and ads back on); the others are taken.
+  std::vector<std::string> kept;
   const auto coins = wholeIn(raw.coins, 0, kMaxCoins);
-  if (!coins) bad.push_back("coins " + describe(raw.coins));
+  if (!coins) kept.push_back("coins " + describe(raw.coins));
   const auto alltime = wholeIn(raw.alltime, 0, kMaxAllTime);
-  if (!alltime) bad.push_back("all-time count " + describe(raw.alltime));
-  std::string skipText;
+  if (!alltime) kept.push_back("all-time count " + describe(raw.alltime));
+  std::string skipText;  // an absent skip list is taken as an empty one
   if (raw.skipped) {
-    if (raw.skipped->isString() && parseSkipText(raw.skipped->stringOr("")))
+    if (raw.skipped->isString() && parseSkipText(raw.skipped->stringOr(""))) {
       skipText = raw.skipped->stringOr("");
-    else
-      bad.push_back("skip list " + describe(raw.skipped));
+    } else {
+      kept.push_back("skip list " + describe(raw.skipped));
+      skipText = skippedPuzzles;
+    }
   }
   std::vector<std::pair<std::string, std::string>> prefs;  // key, text
   for (const auto& key : prefSync) {
@@ -349,37 +368,36 @@ bool SyncMgr::syncThisDeviceToOtherFurtherAlong() {
     if (v->isString() && isValidSyncedPref(key, v->stringOr("")))
       prefs.emplace_back(key, v->stringOr(""));
     else
-      bad.push_back(key + " " + describe(v));
-  }
-  if (!bad.empty()) {
-    std::string what;
-    for (const auto& b : bad) what += (what.empty() ? "" : ", ") + b;
-    problem("the store's values were refused (" + what + "); nothing adopted");
-    return false;
+      kept.push_back(key + " " + describe(v));
   }
 
   // Every figure is now a whole number within an int's range.
-  const int c = static_cast<int>(completed.value_or(0));
-  const int k = static_cast<int>(coins.value_or(0));
-  const int a = static_cast<int>(alltime.value_or(0));
+  const int c = static_cast<int>(*completed);
+  const int k = coins ? static_cast<int>(*coins) : coinsQuantity;
+  const int a = alltime ? static_cast<int>(*alltime) : allTimePuzzles;
 
-  // Adopting: the puzzle in progress on this device is given up.
-  saves_.wipeOneGameSaveData(kMainSlot);
-  cloudCompletedLevels = c;
-  cloudCoinsQuantity = k;
-  cloudAllTimePuzzles = a;
-  cloudSkippedPuzzles = skipText;
+  // The content manager is the one step that can still refuse, so it goes first: a refusal
+  // leaves the puzzle in progress and the preferences as they were.
   if (content_.adoptProgress) {
-    if (!content_.adoptProgress(*raw.completed, *raw.coins, *raw.alltime, skipText)) {
-      problem("the content manager refused the store's progress");
+    if (!content_.adoptProgress(*raw.completed, coins ? *raw.coins : Value(k),
+                                alltime ? *raw.alltime : Value(a), skipText)) {
+      problem("the content manager refused the store's progress; nothing else adopted");
       return false;
     }
   } else if (content_.syncFromOtherDevice) {
     content_.syncFromOtherDevice(c, k, a, skipText);
   }
+  // Adopted: the puzzle in progress on this device is given up.
+  if (!saves_.wipeOneGameSaveData(kMainSlot)) problem("the saved game could not be emptied on disk");
+  rememberFigures(raw);
   localPuzzlesInfo();
   // No mode: nothing is pushed back.
   for (const auto& [key, text] : prefs) prefs_.setPref(key, Value(text));
+  if (!kept.empty()) {
+    std::string what;
+    for (const auto& b : kept) what += (what.empty() ? "" : ", ") + b;
+    problem("kept this device's own " + what + "; the store's cannot be taken");
+  }
   if (verbose)
     plat::log::write("syncMgr: adopted level " + std::to_string(c) + " and " + std::to_string(prefs.size()) +
                      " preferences from the store");

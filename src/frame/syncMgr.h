@@ -15,7 +15,9 @@
 // The store is written by other devices, so nothing read from it is trusted: an adoption reads
 // every value first and checks it (whole numbers in range, completed levels and skip entries
 // within the puzzle list, at most three distinct skip entries, each preference text of its kind
-// and free of "|"). Any failure refuses the whole adoption with a PROBLEM line: the saved game,
+// and free of "|"). Completed levels that cannot be taken refuse the adoption; any other value
+// that cannot be taken leaves this device's own in its place, with a PROBLEM line naming it.
+// Only then is anything applied, the content manager first: when it refuses, the saved game,
 // the progress and the preferences stay as they were. A progress figure that cannot be read
 // cannot show another device ahead; initialize then repairs the store from this device.
 //
@@ -108,7 +110,8 @@ class SyncMgr {
   // "skippedpuzzles" from this device: whenever the skip list changes.
   void setCloudSkippedList();
   // The push after a solved puzzle: progress, coins, skip list and streakString, unless the
-  // store's level (as last read) lies beyond this device's list or was never read.
+  // store (read now) holds no level, a level beyond this device's list, or a higher all-time
+  // count (a device further along).
   void afterPuzzleCompleteSync();
   // Whether another device holding these puzzles has solved more in all and stands at another
   // level (the store is read afresh); inert: false. completedLevel is not used.
@@ -116,8 +119,10 @@ class SyncMgr {
   // The cloud's "completedlevels" as read now, when it is a whole number; inert: nothing.
   std::optional<int> getStoredLevelInCloud();
   // Adopts the cloud's progress, coins, skip list and synced preferences on this device, emptying
-  // the saved game ("main"; the skipped puzzles' files stay). Reads and checks everything first:
-  // false, with nothing changed, when the store holds no level or any value fails. Inert: false.
+  // the saved game ("main"; the skipped puzzles' files stay). Reads and checks everything first;
+  // a value other than the level that fails keeps this device's own. False, with nothing
+  // changed, when the store holds no level that can be taken or the content manager refuses.
+  // Inert: false.
   bool syncThisDeviceToOtherFurtherAlong();
   // Deletes all 18 cloud keys; inert: nothing.
   void deleteAllCloudInfo();
@@ -157,6 +162,8 @@ class SyncMgr {
   void localPuzzlesInfo();
   // The four cloud figures, read afresh into the cloud fields; returns what was read.
   RawFigures remotePuzzlesInfo();
+  RawFigures readFigures() const;
+  void rememberFigures(const RawFigures& raw);
   std::optional<Value> readCloud(std::string_view key) const;
   // This device's figures to the store.
   void pushCoins();

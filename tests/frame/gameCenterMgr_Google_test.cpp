@@ -276,18 +276,25 @@ TEST_F(GameLinkTest, TheFirstCheckWritesTheLocalFileAndTheSecondReadsItBack) {
   EXPECT_EQ(m->variableTable, second);
 }
 
-TEST_F(GameLinkTest, ACorruptLocalFileIsRebuiltFromTheDevice) {
+// A local file that holds no record reads as none and is never overwritten: the player's record
+// may be in it still.
+TEST_F(GameLinkTest, ACorruptLocalFileReadsAsNoRecordAndIsLeftAsItIs) {
   auto m = make();
-  for (const char* bad : {"", "{\"completedlevels\": 1", "[1, 2]", "\"text\"", "\xff\xfe\x00 junk", "null"}) {
-    SCOPED_TRACE(testing::PrintToString(std::string(bad)));
+  for (const std::string& bad :
+       {std::string(""), std::string("{\"completedlevels\": 1"), std::string("[1, 2]"),
+        std::string("\"text\""), std::string("\xff\xfe\x00 junk", 8), std::string("null")}) {
+    SCOPED_TRACE(testing::PrintToString(bad));
     writeLocal(bad);
-    auto got = m->checkForLocalSnapshotData();
-    ASSERT_TRUE(got);
-    EXPECT_EQ(*got, sync.returnLocalSnapshotArray());
-    auto text = plat::io::readText(localFile());
-    ASSERT_TRUE(text);
-    EXPECT_EQ(GameCenterMgrGoogle::decodeSnapshot(*text), got);
+    m->variableTable = SyncSnapshot{{"completedlevels", Value(3)}};
+    EXPECT_EQ(m->checkForLocalSnapshotData(), std::nullopt);
+    EXPECT_EQ(m->variableTable, std::nullopt);
+    EXPECT_EQ(plat::io::readText(localFile()), bad);
   }
+  // The player's sign-in goes through the same check and leaves the file too.
+  writeLocal("{\"completedlevels\": 1");
+  m->loginThenSync();
+  f.frames(4);
+  EXPECT_EQ(plat::io::readText(localFile()), "{\"completedlevels\": 1");
 }
 
 TEST_F(GameLinkTest, AFailedRewriteLeavesTheOldLocalFileWhole) {
@@ -352,7 +359,7 @@ class GameLinkProbe : public GameLinkTest {
   qptest::TestHttpServer srv;
 };
 
-TEST_F(GameLinkProbe, AReachableAddressReadsAsOnlineAndASuccessEndsTheRowOfFailures) {
+TEST_F(GameLinkProbe, AReachableAddressReadsAsOnlineAndASuccessLeavesTheFailureCount) {
   ASSERT_TRUE(srv.running());
   auto m = make();
   m->probeURL = srv.url("/status/204");
@@ -360,7 +367,8 @@ TEST_F(GameLinkProbe, AReachableAddressReadsAsOnlineAndASuccessEndsTheRowOfFailu
   settle(*m);
   EXPECT_EQ(gbl.getString("connectedToWeb"), "true");
 
-  // Two failures, then a success: the next probe again needs four failures in a row.
+  // Two failures, then a success: the count stays, so the next probe reads offline at its
+  // second failure (the fourth counted), and only then is the count cleared.
   m->probeURL = srv.url("/status/503");
   m->checkInternetAccessible();
   for (int i = 0; i < 3000 && m->internetCounter != 2; ++i) {
@@ -371,7 +379,7 @@ TEST_F(GameLinkProbe, AReachableAddressReadsAsOnlineAndASuccessEndsTheRowOfFailu
   m->probeURL = srv.url("/status/200");
   settle(*m);
   EXPECT_EQ(gbl.getString("connectedToWeb"), "true");
-  EXPECT_EQ(m->internetCounter, 0);
+  EXPECT_EQ(m->internetCounter, 2);
 
   m->probeURL = srv.url("/status/500");
   m->checkInternetAccessible();
@@ -379,10 +387,17 @@ TEST_F(GameLinkProbe, AReachableAddressReadsAsOnlineAndASuccessEndsTheRowOfFailu
     if (f.ctx().http.pending() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     f.frames(1);
   }
-  EXPECT_EQ(gbl.getString("connectedToWeb"), "unknown");  // three failures are not yet offline
+  EXPECT_EQ(gbl.getString("connectedToWeb"), "unknown");  // three counted are not yet offline
   settle(*m);
   EXPECT_EQ(gbl.getString("connectedToWeb"), "false");
-  EXPECT_EQ(srv.hits("/status/500"), 4);
+  EXPECT_EQ(srv.hits("/status/500"), 2);
+  EXPECT_EQ(m->internetCounter, std::nullopt);
+
+  // Cleared: a probe from here needs four failures again.
+  m->checkInternetAccessible();
+  settle(*m);
+  EXPECT_EQ(gbl.getString("connectedToWeb"), "false");
+  EXPECT_EQ(srv.hits("/status/500"), 6);
 }
 
 TEST_F(GameLinkProbe, ANewProbeReplacesOneUnderWay) {

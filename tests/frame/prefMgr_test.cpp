@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/adMgr.h"
+#include "frame/app.h"
+#include "frame/flurryAnalytics.h"
 #include "platform/io/files.h"
 #include "platform/runtime/runtime.h"
 #include "platform/system/log.h"
+#include "support/app_fixture.h"
 #include "support/harness.h"
 
 namespace {
@@ -105,13 +109,77 @@ TEST(PrefMgrParse, EntriesFieldsAndSeparators) {
 TEST(PrefMgrParse, ReconcileKeepsExactlyTheKnownKeys) {
   PrefMap m = defaultMap();
   EXPECT_FALSE(qp::reconcilePrefs(m));
-  m.erase("hasUserConsent");
+  m.erase("playerName");
   m["foreign"] = "1";
   m["soundEnabled"] = "false";
   EXPECT_TRUE(qp::reconcilePrefs(m));
   EXPECT_EQ(keysOf(m), knownKeys());
-  EXPECT_EQ(m["hasUserConsent"], "true");
+  EXPECT_EQ(m["playerName"], "Enter Name");
   EXPECT_EQ(m["soundEnabled"], "false");  // values of known keys are kept
+  EXPECT_FALSE(qp::reconcilePrefs(m));
+}
+
+// A consent that cannot be read never comes back as given: it reads as refused and the privacy
+// question is due again. Readable answers stay as they are.
+TEST(PrefMgrParse, ReconcileWithdrawsAConsentThatCannotBeRead) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::optional<std::string>> file;  // nothing: the key is missing
+    const char *hasUserConsent, *userConsentFlurry, *asked;
+  };
+  const Case cases[] = {
+      {"both answered",
+       {{"hasUserConsent", "false"}, {"userConsentFlurry", "true"}, {"askedPrivacyQuestion", "true"}},
+       "false",
+       "true",
+       "true"},
+      {"ads consent missing",
+       {{"hasUserConsent", std::nullopt}, {"askedPrivacyQuestion", "true"}},
+       "false",
+       "true",
+       "false"},
+      {"analytics consent missing",
+       {{"userConsentFlurry", std::nullopt}, {"hasUserConsent", "true"}, {"askedPrivacyQuestion", "true"}},
+       "true",
+       "false",
+       "false"},
+      {"both missing",
+       {{"hasUserConsent", std::nullopt}, {"userConsentFlurry", std::nullopt}},
+       "false",
+       "false",
+       "false"},
+      {"consent empty",
+       {{"userConsentFlurry", ""}, {"askedPrivacyQuestion", "true"}},
+       "true",
+       "false",
+       "false"},
+      {"consent not a boolean",
+       {{"hasUserConsent", "yes"}, {"askedPrivacyQuestion", "true"}},
+       "false",
+       "true",
+       "false"},
+      {"consent upper case",
+       {{"hasUserConsent", "TRUE"}, {"askedPrivacyQuestion", "true"}},
+       "false",
+       "true",
+       "false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrefMap m = defaultMap();
+    for (const auto& [k, v] : c.file) {
+      if (v)
+        m[k] = *v;
+      else
+        m.erase(k);
+    }
+    qp::reconcilePrefs(m);
+    EXPECT_EQ(keysOf(m), knownKeys());
+    EXPECT_EQ(m["hasUserConsent"], c.hasUserConsent);
+    EXPECT_EQ(m["userConsentFlurry"], c.userConsentFlurry);
+    EXPECT_EQ(m["askedPrivacyQuestion"], c.asked);
+    EXPECT_FALSE(qp::reconcilePrefs(m)) << "a repaired map needs no second repair";
+  }
 }
 
 // ---------------------------------------------------------------- start-up rule
@@ -134,21 +202,52 @@ TEST_F(PrefFolder, StartupReadsRepairsOrRebuildsTheFile) {
     std::optional<std::string> file;          // nothing: no file
     std::map<std::string, std::string> want;  // values expected afterwards (beyond the key set)
   };
+  // A file that was there but gives no consent (nothing readable, or the key missing) reads as
+  // refused with the question due again: only a new install starts from the consenting defaults.
+  const std::map<std::string, std::string> consentLost{
+      {"hasUserConsent", "false"}, {"userConsentFlurry", "false"}, {"askedPrivacyQuestion", "false"}};
+  const std::map<std::string, std::string> refused{
+      {"hasUserConsent", "false"}, {"userConsentFlurry", "false"}, {"askedPrivacyQuestion", "true"}};
+  auto with = [](std::map<std::string, std::string> a, const std::map<std::string, std::string>& b) {
+    for (const auto& [k, v] : b) a[k] = v;
+    return a;
+  };
   const Case cases[] = {
-      {"missing", std::nullopt, {{"remindAboutShaking", "4"}, {"soundEnabled", "true"}}},
-      {"empty", "", {{"soundEnabled", "true"}}},
-      {"garbage", "\x01\x02 not a preference file", {{"playerName", "Enter Name"}}},
+      {"missing",
+       std::nullopt,
+       {{"remindAboutShaking", "4"},
+        {"soundEnabled", "true"},
+        {"hasUserConsent", "true"},
+        {"userConsentFlurry", "true"}}},
+      {"empty", "", with({{"soundEnabled", "true"}}, consentLost)},
+      {"garbage", "\x01\x02 not a preference file", with({{"playerName", "Enter Name"}}, consentLost)},
       {"all 25 as written",
        fileFrom({{"soundEnabled", "false"}, {"rateGameAtGameEnd", "44"}}),
-       {{"soundEnabled", "false"}, {"rateGameAtGameEnd", "44"}}},
-      {"24 entries",
-       fileFrom({{"hasUserConsent", std::nullopt}, {"soundEnabled", "false"}}),
-       {{"hasUserConsent", "true"}, {"soundEnabled", "false"}}},
+       {{"soundEnabled", "false"}, {"rateGameAtGameEnd", "44"}, {"hasUserConsent", "true"}}},
+      {"all 25, consent refused",
+       fileFrom(
+           {{"hasUserConsent", "false"}, {"userConsentFlurry", "false"}, {"askedPrivacyQuestion", "true"}}),
+       refused},
+      {"24 entries: the ads consent missing",
+       fileFrom(
+           {{"hasUserConsent", std::nullopt}, {"soundEnabled", "false"}, {"askedPrivacyQuestion", "true"}}),
+       {{"hasUserConsent", "false"},
+        {"userConsentFlurry", "true"},
+        {"askedPrivacyQuestion", "false"},
+        {"soundEnabled", "false"}}},
+      {"24 entries: another key missing",
+       fileFrom(
+           {{"playerName", std::nullopt}, {"hasUserConsent", "false"}, {"askedPrivacyQuestion", "true"}}),
+       {{"playerName", "Enter Name"}, {"hasUserConsent", "false"}, {"askedPrivacyQuestion", "true"}}},
       {"26 entries", fileFrom({{"foreignKey", "x"}, {"displayAds", "false"}}), {{"displayAds", "false"}}},
-      // Exactly 25 entries, one of them foreign: the real key must not stay unsettable.
+      // Exactly 25 entries, one of them foreign: the real key must not stay unsettable, and a
+      // refused consent must not come back as given.
       {"25 with a foreign key",
-       fileFrom({{"userConsentFlurry", std::nullopt}, {"foreignKey", "x"}}),
-       {{"userConsentFlurry", "true"}}},
+       fileFrom({{"userConsentFlurry", std::nullopt},
+                 {"foreignKey", "x"},
+                 {"hasUserConsent", "false"},
+                 {"askedPrivacyQuestion", "true"}}),
+       consentLost},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,6 +257,33 @@ TEST_F(PrefFolder, StartupReadsRepairsOrRebuildsTheFile) {
     EXPECT_EQ(keysOf(p->prefArray()), knownKeys());
     for (const auto& [k, v] : c.want) EXPECT_EQ(p->getPrefString(k), v) << k;
     EXPECT_EQ(onDisk(), p->prefArray());  // the file was written and reads back the same
+  }
+}
+
+// Only a file that needs it is repaired: one that reads whole is written once, by the country
+// test of every start.
+TEST_F(PrefFolder, AWholeFileIsUsedAsRead) {
+  struct Case {
+    const char* what;
+    std::string file;
+    int writes;
+  };
+  const Case cases[] = {
+      {"all 25", fileFrom({{"soundEnabled", "false"}}), 1},
+      {"all 25, consent refused", fileFrom({{"hasUserConsent", "false"}, {"askedPrivacyQuestion", "true"}}),
+       1},
+      {"a key missing", fileFrom({{"playerName", std::nullopt}}), 2},
+      {"a foreign key", fileFrom({{"foreignKey", "x"}}), 2},
+      {"a consent not readable", fileFrom({{"userConsentFlurry", "maybe"}}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(c.file);
+    int writes = 0;
+    countWrites(&writes);
+    auto p = open();
+    plat::io::setWriteFaultHook(nullptr);
+    EXPECT_EQ(writes, c.writes);
   }
 }
 
@@ -494,24 +620,89 @@ TEST_F(PrefFolder, SameTypeAsPrevious) {
   EXPECT_TRUE(pushed_.empty());
 }
 
-TEST_F(PrefFolder, ResetToFirstPuzzleVariables) {
-  auto p = open("DE");
-  ASSERT_EQ(p->getPref("isEurope"), Value(true));
-  p->addDateToStreak("210301");
-  p->setNewRateGameAppear(100);
-  p->isFirstOfNewType("qx");
-  p->setPref("hasUserConsent", false, "sync");
-  p->setPref("firstPlayDate", "210301");
-  pushed_.clear();
-  p->resetToFirstPuzzleVariables();
-  EXPECT_TRUE(pushed_.empty());
-  PrefMap want = defaultMap();
-  want["numberTimesOpened"] = "1";
-  EXPECT_EQ(p->prefArray(), want);
-  EXPECT_EQ(onDisk(), want);
-  EXPECT_TRUE(p->returnStreakTable().empty());
-  // The next start runs the country test again.
-  EXPECT_EQ(open("DE")->getPref("isEurope"), Value(true));
+// The reset puts the puzzle-related preferences back and keeps the player's privacy answers
+// (and the device's country) as they were, so a refusal still holds at the next start.
+TEST_F(PrefFolder, ResetToFirstPuzzleVariablesKeepsThePrivacyAnswers) {
+  struct Case {
+    const char* what;
+    const char *ads, *analytics, *asked;
+  };
+  const Case cases[] = {
+      {"both refused", "false", "false", "true"},     {"ads refused", "false", "true", "true"},
+      {"analytics refused", "true", "false", "true"}, {"both given", "true", "true", "true"},
+      {"never asked", "true", "true", "false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::io::removeFile(dir_.file(kFile));
+    auto p = open("DE");
+    ASSERT_EQ(p->getPref("isEurope"), Value(true));
+    p->addDateToStreak("210301");
+    p->setNewRateGameAppear(100);
+    p->isFirstOfNewType("qx");
+    p->setPref("displayAds", false);
+    p->setPref("hasUserConsent", c.ads, "sync");
+    p->setPref("userConsentFlurry", c.analytics, "sync");
+    p->setPref("askedPrivacyQuestion", c.asked, "sync");
+    p->setPref("firstPlayDate", "210301");
+    pushed_.clear();
+    p->resetToFirstPuzzleVariables();
+    EXPECT_TRUE(pushed_.empty());
+    PrefMap want = defaultMap();
+    want["numberTimesOpened"] = "1";
+    want["hasUserConsent"] = c.ads;
+    want["userConsentFlurry"] = c.analytics;
+    want["askedPrivacyQuestion"] = c.asked;
+    want["isEurope"] = "true";
+    EXPECT_EQ(p->prefArray(), want);
+    EXPECT_EQ(onDisk(), want);
+    EXPECT_TRUE(p->returnStreakTable().empty());
+    // The next start reads the answers back as the player gave them.
+    auto again = open("DE");
+    EXPECT_EQ(again->getPrefString("hasUserConsent"), c.ads);
+    EXPECT_EQ(again->getPrefString("userConsentFlurry"), c.analytics);
+    EXPECT_EQ(again->getPrefString("askedPrivacyQuestion"), c.asked);
+    EXPECT_EQ(again->getPref("isEurope"), Value(true));
+  }
+}
+
+// The game started on a preference file that lost a consent key: neither analytics nor the ads
+// take the missing answer as consent, and the question is due again.
+TEST(PrefMgrAtStartUp, ALostConsentKeyStartsNoAnalyticsAndNoConsentingAds) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;  // nothing: a new install
+    bool analytics, ads, asked;
+  };
+  const Case cases[] = {
+      {"new install", std::nullopt, true, true, false},
+      {"both answered yes", fileFrom({{"askedPrivacyQuestion", "true"}}), true, true, true},
+      // 25 entries, one of them foreign in place of the analytics consent.
+      {"analytics consent missing",
+       fileFrom({{"userConsentFlurry", std::nullopt}, {"foreignKey", "x"}, {"askedPrivacyQuestion", "true"}}),
+       false, true, false},
+      {"ads consent missing", fileFrom({{"hasUserConsent", std::nullopt}, {"askedPrivacyQuestion", "true"}}),
+       true, false, false},
+      {"unreadable file", "\x01 no entries", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qptest::AppFixture::Options o;
+    o.launchNow = false;
+    qptest::AppFixture f(o);
+    if (c.file) ASSERT_TRUE(plat::io::writeAtomic(f.docFile(kFile), *c.file));
+    f.launch();
+    {
+      qp::App game(f.ctx());
+      ASSERT_TRUE(game.flurry);
+      f.frames(2);
+      EXPECT_EQ(f.ctx().analytics.isStarted(), c.analytics);
+      EXPECT_EQ(game.flurry->inited, c.analytics);
+      EXPECT_EQ(game.adMgr->hasUserConsent, c.ads);
+      EXPECT_EQ(game.prefObject->getPref("askedPrivacyQuestion"), Value(c.asked));
+    }
+    f.stop();
+  }
 }
 
 // ---------------------------------------------------------------- country

@@ -313,75 +313,113 @@ const ReconcileCase kReconcileCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, Reconcile, ::testing::ValuesIn(kReconcileCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---------------------------------------------------------------- values refused
+// ---------------------------------------------------------------- values that cannot be taken
 
-// Another device ahead within the list, with one value that may not be taken.
+// Another device ahead within the list, with one value that may not be taken: the rest is
+// adopted and this device keeps its own value for that one (never the default).
 struct BadValueCase {
   const char* name;
   const char* key;
   CloudValue value;
+  const char* named;  // how the PROBLEM line names what was kept
 };
 void PrintTo(const BadValueCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class RefusedAdoption : public AppleDevice, public ::testing::WithParamInterface<BadValueCase> {};
+class OneValueKept : public AppleDevice, public ::testing::WithParamInterface<BadValueCase> {};
 
-TEST_P(RefusedAdoption, LeavesTheSavedGameProgressAndPreferencesAsTheyWere) {
+TEST_P(OneValueKept, TheRestIsAdoptedAndThisDeviceKeepsItsOwn) {
   const BadValueCase& c = GetParam();
-  Store ahead{{"completedlevels", 100.0},
-              {"coinsquantity", 300.0},
-              {"alltimepuzzles", 120.0},
-              {"skippedpuzzles", std::string("101")},
-              {"soundenabled", std::string("false")}};
-  ahead[c.key] = c.value;
-  writeStore(cloud(), ahead);
+  // This device's player refused both consents; the store's may not turn them back on.
+  ASSERT_TRUE(f.prefs().setPref("hasUserConsent", false));
+  ASSERT_TRUE(f.prefs().setPref("userConsentFlurry", false));
+  const Store ahead{{"completedlevels", 100.0},
+                    {"coinsquantity", 300.0},
+                    {"alltimepuzzles", 120.0},
+                    {"skippedpuzzles", std::string("101")},
+                    {"soundenabled", std::string("false")}};
+  Store cloudValues = ahead;
+  cloudValues[c.key] = c.value;
+  writeStore(cloud(), cloudValues);
   const auto prefsBefore = f.prefs().prefArray();
-  const Store storeBefore = readStore(cloud());
 
   plat::log::Capture log;
   auto sync = make();
-  EXPECT_TRUE(adoptions.empty());
-  EXPECT_TRUE(savedGameKept());
-  EXPECT_EQ(f.prefs().prefArray(), prefsBefore);
-  EXPECT_EQ(readStore(cloud()), storeBefore);
-  EXPECT_TRUE(log.contains("PROBLEM syncMgr")) << "the refusal is reported";
-
-  // Asked again (the end-of-puzzle dialogue's "SYNC"), it is refused the same way.
-  EXPECT_FALSE(sync->syncThisDeviceToOtherFurtherAlong());
-  EXPECT_TRUE(adoptions.empty());
-  EXPECT_TRUE(savedGameKept());
+  const std::string key = c.key;
+  Adoption want{100.0, 300.0, 120.0, "101"};
+  if (key == "coinsquantity") want.coins = 40;  // this device's
+  if (key == "skippedpuzzles") want.skip = "3,7";
+  ASSERT_EQ(adoptions.size(), 1u);
+  EXPECT_EQ(adoptions[0], want);
+  EXPECT_FALSE(savedGameKept()) << "adopted: the puzzle in progress is given up";
+  for (const auto& pref : f.prefs().syncArray) {
+    const bool theBadOne = SyncMgr::cloudKeyOf(pref) == key;
+    auto it = ahead.find(SyncMgr::cloudKeyOf(pref));
+    const std::string expected =
+        !theBadOne && it != ahead.end() ? std::get<std::string>(it->second) : prefsBefore.find(pref)->second;
+    EXPECT_EQ(*f.prefs().getPrefString(pref), expected) << pref;
+  }
+  EXPECT_TRUE(log.contains(std::string("PROBLEM syncMgr: kept this device's own ") + c.named)) << c.named;
 }
 
 const BadValueCase kBadValues[] = {
-    {"CoinsHuge", "coinsquantity", 1e300},
-    {"CoinsNegative", "coinsquantity", -1.0},
-    {"CoinsFractional", "coinsquantity", 2.5},
-    {"CoinsAboveTheBound", "coinsquantity", 1'000'001.0},
-    {"CoinsNotANumber", "coinsquantity", std::string("12abc")},
-    {"SkipFourEntries", "skippedpuzzles", std::string("101,102,103,104")},
-    {"SkipRepeated", "skippedpuzzles", std::string("101,101")},
-    {"SkipBeyondTheList", "skippedpuzzles", std::string("401")},
-    {"SkipZero", "skippedpuzzles", std::string("0")},
-    {"SkipEmptyEntry", "skippedpuzzles", std::string("101,,102")},
-    {"SkipNotText", "skippedpuzzles", 101.0},
-    {"BooleanNotBoolean", "soundenabled", std::string("maybe")},
-    {"BooleanUpperCase", "hasuserconsent", std::string("TRUE")},
-    {"BooleanAsNumber", "displayads", 1.0},
-    {"LevelNegative", "rategameatgameend", std::string("-3")},
-    {"LevelAboveTheBound", "nextvideoearnlevel", std::string("2000000")},
-    {"LevelWithSeparator", "remindaboutshaking", std::string("12|x")},
-    {"LevelFractional", "tobrinappearatgameend", std::string("11.5")},
-    {"StreakBadMonth", "streakstring", std::string("210301,211301")},
-    {"StreakTrailingComma", "streakstring", std::string("210301,")},
-    {"StreakWithSeparator", "streakstring", std::string("210301|soundEnabled=false")},
-    {"TypeListUnknownCode", "firsttypeplay", std::string("ag,zz")},
-    {"TypeCodeUnknown", "lastplayedpuzzletype", std::string("zz")},
-    {"TypeCodeEmpty", "lastplayedpuzzletype", std::string("")},
+    {"CoinsHuge", "coinsquantity", 1e300, "coins"},
+    {"CoinsNegative", "coinsquantity", -1.0, "coins"},
+    {"CoinsFractional", "coinsquantity", 2.5, "coins"},
+    {"CoinsAboveTheBound", "coinsquantity", 1'000'001.0, "coins"},
+    {"CoinsNotANumber", "coinsquantity", std::string("12abc"), "coins"},
+    {"SkipFourEntries", "skippedpuzzles", std::string("101,102,103,104"), "skip list"},
+    {"SkipRepeated", "skippedpuzzles", std::string("101,101"), "skip list"},
+    {"SkipBeyondTheList", "skippedpuzzles", std::string("401"), "skip list"},
+    {"SkipZero", "skippedpuzzles", std::string("0"), "skip list"},
+    {"SkipEmptyEntry", "skippedpuzzles", std::string("101,,102"), "skip list"},
+    {"SkipNotText", "skippedpuzzles", 101.0, "skip list"},
+    {"BooleanNotBoolean", "soundenabled", std::string("maybe"), "soundEnabled"},
+    {"BooleanUpperCase", "hasuserconsent", std::string("TRUE"), "hasUserConsent"},
+    {"ConsentEmpty", "userconsentflurry", std::string(""), "userConsentFlurry"},
+    {"BooleanAsNumber", "displayads", 1.0, "displayAds"},
+    {"LevelNegative", "rategameatgameend", std::string("-3"), "rateGameAtGameEnd"},
+    {"LevelAboveTheBound", "nextvideoearnlevel", std::string("2000000"), "nextVideoEarnLevel"},
+    {"LevelWithSeparator", "remindaboutshaking", std::string("12|x"), "remindAboutShaking"},
+    {"LevelFractional", "tobrinappearatgameend", std::string("11.5"), "tobrinAppearAtGameEnd"},
+    {"StreakBadMonth", "streakstring", std::string("210301,211301"), "streakString"},
+    {"StreakTrailingComma", "streakstring", std::string("210301,"), "streakString"},
+    {"StreakWithSeparator", "streakstring", std::string("210301|soundEnabled=false"), "streakString"},
+    {"TypeListUnknownCode", "firsttypeplay", std::string("ag,zz"), "firstTypePlay"},
+    {"TypeCodeUnknown", "lastplayedpuzzletype", std::string("zz"), "lastPlayedPuzzleType"},
+    {"TypeCodeEmpty", "lastplayedpuzzletype", std::string(""), "lastPlayedPuzzleType"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedAdoption, ::testing::ValuesIn(kBadValues),
+INSTANTIATE_TEST_SUITE_P(Cases, OneValueKept, ::testing::ValuesIn(kBadValues),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The content manager is the last word on the progress: when it refuses, nothing else is
+// adopted, and the puzzle in progress is still there.
+TEST_F(AppleDevice, AnAdoptionTheContentManagerRefusesChangesNothing) {
+  qp::SyncContentLink l = link();
+  int asked = 0;
+  l.adoptProgress = [&](const Value&, const Value&, const Value&, std::string_view) {
+    ++asked;
+    return false;
+  };
+  writeStore(cloud(), {{"completedlevels", 100.0},
+                       {"coinsquantity", 300.0},
+                       {"alltimepuzzles", 120.0},
+                       {"skippedpuzzles", std::string("101")},
+                       {"soundenabled", std::string("false")},
+                       {"hasuserconsent", std::string("false")}});
+  const auto prefsBefore = f.prefs().prefArray();
+  const Store storeBefore = readStore(cloud());
+  plat::log::Capture log;
+  SyncMgr sync(f.ctx(), f.prefs(), f.saves(), f.constants(), l);
+  EXPECT_FALSE(sync.syncThisDeviceToOtherFurtherAlong());
+  EXPECT_EQ(asked, 2);  // at creation and on request
+  EXPECT_TRUE(savedGameKept());
+  EXPECT_EQ(f.prefs().prefArray(), prefsBefore);
+  EXPECT_EQ(readStore(cloud()), storeBefore);
+  EXPECT_TRUE(log.contains("PROBLEM syncMgr: the content manager refused"));
+}
 
 TEST(SyncedPrefText, EachKindTakesItsOwnForms) {
   struct Case {
@@ -442,7 +480,13 @@ TEST_F(AppleDevice, TheListFromTheContentManagerDecidesWhatLiesWithinIt) {
   l.levelInList = [](std::int64_t n) { return n % 2 == 0; };
   SyncMgr evenOnly(f.ctx(), f.prefs(), f.saves(), f.constants(), l);
   EXPECT_TRUE(evenOnly.syncThisDeviceToOtherFurtherAlong());
+  EXPECT_EQ(adoptions.back().skip, "50");
+  // An odd skip entry is not of this list: this device's own skip list stays.
   writeStore(cloud(), {{"skippedpuzzles", std::string("51")}});
+  EXPECT_TRUE(evenOnly.syncThisDeviceToOtherFurtherAlong());
+  EXPECT_EQ(adoptions.back().skip, "3,7");
+  // An odd level is not of this list: nothing is adopted.
+  writeStore(cloud(), {{"completedlevels", 101.0}});
   adoptions.clear();
   EXPECT_FALSE(evenOnly.syncThisDeviceToOtherFurtherAlong());
   EXPECT_TRUE(adoptions.empty());
@@ -459,13 +503,15 @@ TEST_F(AppleDevice, TheIntegerLinkIsHandedOnlyCheckedNumbers) {
   };
   writeStore(cloud(), {{"completedlevels", 100.0}, {"coinsquantity", 1e300}, {"alltimepuzzles", 120.0}});
   auto sync = std::make_unique<SyncMgr>(f.ctx(), f.prefs(), f.saves(), f.constants(), l);
-  EXPECT_TRUE(handed.empty());
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0], (std::array<int, 3>{100, 40, 120})) << "this device's coins in place of 1e300";
+  EXPECT_EQ(skipTexts[0], "3,7") << "filled in from this device first";
   writeStore(cloud(), {{"coinsquantity", std::string("250")}});
   ASSERT_TRUE(cloud().remove("skippedpuzzles"));
   EXPECT_TRUE(sync->syncThisDeviceToOtherFurtherAlong());
-  ASSERT_EQ(handed.size(), 1u);
-  EXPECT_EQ(handed[0], (std::array<int, 3>{100, 250, 120}));
-  EXPECT_EQ(skipTexts[0], "") << "an absent skip list is handed over empty";
+  ASSERT_EQ(handed.size(), 2u);
+  EXPECT_EQ(handed[1], (std::array<int, 3>{100, 250, 120}));
+  EXPECT_EQ(skipTexts[1], "") << "an absent skip list is handed over empty";
 }
 
 // ---------------------------------------------------------------- the end of a puzzle
@@ -514,13 +560,46 @@ TEST_F(AppleDevice, AfterAPuzzleThisDevicePushesProgressSkipsAndStreak) {
   EXPECT_EQ(s.at("soundenabled"), CloudValue(std::string("true")));
 }
 
-TEST_F(AppleDevice, AfterAPuzzleNothingIsPushedOverADeviceBeyondTheList) {
-  writeStore(cloud(), {{"completedlevels", 450.0}, {"coinsquantity", 9.0}, {"alltimepuzzles", 500.0}});
+// The push decides on the store as it is at the end of the puzzle: another device may have gone
+// further since the store was last read, and its figures are never overwritten.
+TEST_F(AppleDevice, AfterAPuzzleNothingIsPushedOverADeviceFurtherAlong) {
+  struct Case {
+    const char* what;
+    Store now;  // the store's figures when the puzzle ends
+    bool pushed;
+  };
+  const Case cases[] = {
+      {"behind", {{"completedlevels", 12.0}, {"alltimepuzzles", 80.0}}, true},
+      {"beyond this device's list", {{"completedlevels", 450.0}, {"alltimepuzzles", 500.0}}, false},
+      {"at the same level with more solved", {{"completedlevels", 13.0}, {"alltimepuzzles", 95.0}}, false},
+      {"as many solved in all", {{"completedlevels", 20.0}, {"alltimepuzzles", 81.0}}, true},
+      {"figures that cannot be read",
+       {{"completedlevels", std::string("x")}, {"alltimepuzzles", 1e300}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& key : cloud().keys()) ASSERT_TRUE(cloud().remove(key));
+    figures = {12, 40, 400, 80};
+    auto sync = make();  // the store is filled and read at creation: within the list
+    ASSERT_EQ(sync->cloudCompletedLevels, 12);
+    writeStore(cloud(), c.now);
+    ASSERT_TRUE(cloud().setNumber("coinsquantity", 9));
+    const Store before = readStore(cloud());
+    figures = {13, 42, 400, 81};
+    sync->afterPuzzleCompleteSync();
+    if (c.pushed) {
+      EXPECT_EQ(readStore(cloud()).at("completedlevels"), CloudValue(13.0));
+      EXPECT_EQ(readStore(cloud()).at("coinsquantity"), CloudValue(42.0));
+      EXPECT_EQ(sync->cloudCompletedLevels, 13);
+    } else {
+      EXPECT_EQ(readStore(cloud()), before);
+    }
+  }
+  // A store emptied by another device's reset is left for that device to fill.
   auto sync = make();
-  // Even once the store has come back within the list: the figure remembered decides.
-  writeStore(cloud(), {{"completedlevels", 20.0}});
+  ASSERT_TRUE(cloud().remove("completedlevels"));
   const Store before = readStore(cloud());
-  figures = {13, 42, 400, 81};
   sync->afterPuzzleCompleteSync();
   EXPECT_EQ(readStore(cloud()), before);
 }
@@ -702,6 +781,58 @@ TEST(CloudSyncTwoDevices, TheDeviceFurtherAheadWinsAndTheOtherAdoptsItsProgress)
   EXPECT_EQ(first.progress().completedlevels, 7);
   EXPECT_EQ(first.progress().alltimepuzzles, 7);
   EXPECT_EQ(a2.contentMgr->returnNextPuzzleData(qp::ContentMgr::kMainType).numberstring, "00008");
+  EXPECT_FALSE(first.solveNext());
+  EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(8.0));
+}
+
+// A store whose synced preference cannot be taken (an empty puzzle type, as an older build left
+// it): the progress still comes over and this device keeps its own value for that preference.
+// Before, the device stayed at its own level, asked to synchronize after every puzzle, pushed
+// nothing, and "SYNC" did nothing.
+TEST(CloudSyncTwoDevices, APreferenceTheStoreCannotGiveDoesNotHoldBackTheProgress) {
+  qptest::TempDir cloudDir;
+  plat::CloudStore store(cloudDir.path());
+  Device first(cloudDir.path()), second(cloudDir.path());
+  auto spoilTheStoresType = [&] { ASSERT_TRUE(store.setString("lastplayedpuzzletype", "")); };
+
+  // The second device is new; its player has met another puzzle type.
+  {
+    qp::App& b = second.start();
+    ASSERT_TRUE(b.prefObject->setPref("lastPlayedPuzzleType", "hg"));
+    second.stop();
+  }
+  first.start();
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(first.solveNext());
+  ASSERT_TRUE(first.a().prefObject->setPref("soundEnabled", false, "sync"));
+  const qp::ProgressTuple played = first.progress();
+  ASSERT_EQ(played.completedlevels, 5);
+  first.stop();
+  spoilTheStoresType();
+
+  // The second device starts: it adopts the progress and the preferences that check out.
+  plat::log::Capture log;
+  qp::App& b = second.start();
+  EXPECT_EQ(second.progress(), played);
+  EXPECT_EQ(b.contentMgr->returnNextPuzzleData(qp::ContentMgr::kMainType).numberstring, "00006");
+  EXPECT_EQ(b.prefObject->getPref("soundEnabled"), Value(false));
+  EXPECT_EQ(b.prefObject->getPrefString("lastPlayedPuzzleType"), "hg") << "its own, never the default";
+  EXPECT_TRUE(log.contains("PROBLEM syncMgr: kept this device's own lastPlayedPuzzleType \"\""));
+  // Both run; the first starts level with the store and writes its own (sound) preferences.
+  qp::App& a = first.start();
+  spoilTheStoresType();
+  // The second goes on: never asked to synchronize, and each puzzle reaches the store.
+  for (int level = 6; level <= 7; ++level) {
+    EXPECT_FALSE(second.solveNext()) << level;
+    EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(double(level)));
+  }
+  second.stop();
+
+  // The first device is behind now: asked once, and "SYNC" takes it to the store's level.
+  EXPECT_TRUE(first.solveNext());
+  EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(7.0)) << "nothing pushed over it";
+  EXPECT_TRUE(a.syncMgr->syncThisDeviceToOtherFurtherAlong());
+  EXPECT_EQ(first.progress().completedlevels, 7);
+  EXPECT_EQ(a.prefObject->getPrefString("lastPlayedPuzzleType"), "qx");
   EXPECT_FALSE(first.solveNext());
   EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(8.0));
 }
