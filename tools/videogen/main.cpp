@@ -118,7 +118,10 @@ void drawFlyingTiles(Canvas& c, const std::vector<Slot>& slots, const std::vecto
                      double step, double fly) {
   for (auto& s : slots) blitCentred(c, well, s.x, s.y);
   for (size_t i = 0; i < slots.size(); ++i) {
-    if (slots[i].letter == '-') continue;
+    if (slots[i].letter == '-') {  // the hyphen of a hyphenated answer is there from the start
+      blitCentred(c, tiles.at('-'), slots[i].x, slots[i].y);
+      continue;
+    }
     const double begin = t0 + double(i) * step;
     if (t < begin - 0.3) {
       blitCentred(c, tiles.at(slots[i].letter), starts[i].x, starts[i].y);
@@ -191,7 +194,7 @@ bool definitionVideo(const TypeInfo& ty, Fonts& fonts, const std::string& path, 
   const auto slots = answerSlots(ty.word1, word2, kW / 2.f, 140, 194, 44);
   const auto starts =
       trayStarts(slots, 262, std::min(44.f, 330.f / float(slots.size())), hashString(ty.code));
-  const auto tiles = tileSet(fonts, ty.word1 + ty.word2, 38, pal::tile);
+  const auto tiles = tileSet(fonts, ty.word1 + word2, 38, pal::tile);
   const Canvas well = wellSprite(38);
   Canvas tick(64, 64);
   drawSymbol(tick, fonts, "check", 32, 32, 56, pal::green);
@@ -251,7 +254,7 @@ bool firstPlayVideo(const TypeInfo& ty, Fonts& fonts, const std::string& path, s
   const auto slots = answerSlots(ty.word1, word2, 271, 148, 190, 36);
   const auto starts =
       trayStarts(slots, 268, std::min(31.f, 380.f / float(slots.size())), hashString(ty.code) + 7);
-  const auto tiles = tileSet(fonts, ty.word1 + ty.word2, 30, pal::tile);
+  const auto tiles = tileSet(fonts, ty.word1 + word2, 30, pal::tile);
   const Canvas well = wellSprite(30);
   Canvas hand(48, 48);
   drawSymbol(hand, fonts, "hand_point", 24, 24, 40, pal::white);
@@ -412,12 +415,12 @@ bool introVideo(Fonts& fonts, const std::string& soundsDir, const std::string& p
         }
         const float bob = 2 * std::sin(float(t) * 2.2f);
         const char* pose = t < 14 ? "point" : t < 19.2 ? "thumbs_up" : "cheer";
-        c.draw(host.at(pose), -12, int(std::lround(96 + bob)));
+        c.draw(host.at(pose), 0, int(std::lround(96 + bob)));
         if (t < 19.2) {
           // The clue picture, then the tiles forming the two words under it.
           const float in = easeOut(float((t - 9.6) / 0.7));
           c.draw(clue, int(178 + (1 - in) * 260), 14);
-          drawText(c, fonts, t < 14 ? "The picture is the clue" : "Tap the letters", 138, 180 - 150, say);
+          drawText(c, fonts, t < 14 ? "The picture is the clue" : "Tap the letters", 262, 300, say);
           if (t >= 13.6) drawFlyingTiles(c, slots, starts, tiles, well, t, tilesFrom, tileStep, 0.45);
           return;
         }
