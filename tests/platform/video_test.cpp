@@ -160,6 +160,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 return d.file("notes.mp4");
                               },
                               plat::video::kErrUnreadable},
+                      BadFile{"playlist renamed",  // read as what it claims, it would play the file it names
+                              [](const qptest::TempDir& d) {
+                                std::ofstream(d.file("list.mp4"))
+                                    << "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2,\n"
+                                    << kShort << "\n#EXT-X-ENDLIST\n";
+                                return d.file("list.mp4");
+                              },
+                              plat::video::kErrUnreadable},
                       BadFile{"huge frame", [](const qptest::TempDir&) { return kHuge; },
                               plat::video::kErrTooLarge}));
 

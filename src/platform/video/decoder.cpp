@@ -106,7 +106,12 @@ bool Decoder::open(const std::string& path, int& code, std::string& message) {
     return false;
   }
   Impl& d = *d_;
-  int err = avformat_open_input(&d.fmt, path.c_str(), nullptr, nullptr);
+  // Only the mp4 reader and only local files: whatever else a file claims to be (a playlist naming
+  // other files or addresses, an image sequence), it is not opened as that.
+  AVDictionary* opts = nullptr;
+  av_dict_set(&opts, "protocol_whitelist", "file", 0);
+  int err = avformat_open_input(&d.fmt, path.c_str(), av_find_input_format("mp4"), &opts);
+  av_dict_free(&opts);
   if (err >= 0) err = avformat_find_stream_info(d.fmt, nullptr);
   if (err < 0) {
     code = kErrUnreadable;
