@@ -57,3 +57,28 @@ add_custom_target(qp_contact_sheet
     --sheet-only --contact-sheet ${CMAKE_BINARY_DIR}/contact_sheet.png
   DEPENDS qp_assets
   VERBATIM)
+
+# The videos (tools/videogen): frames drawn with the image generator's raster, encoded through libavcodec;
+# the introduction's music bed is laid from soundgen's effects, synthesised again into a folder of its own
+# so this target needs no file of another. Also writes the small files the player's tests open.
+set(QP_ASSETGEN_DIR ${CMAKE_CURRENT_LIST_DIR}/assetgen)
+file(GLOB QP_VIDEOGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/videogen/*.cpp)
+add_executable(qp_videogen ${QP_VIDEOGEN_SOURCES} ${QP_ASSETGEN_DIR}/raster.cpp ${QP_ASSETGEN_DIR}/draw.cpp)
+target_include_directories(qp_videogen PRIVATE ${QP_ASSETGEN_DIR})
+target_link_libraries(qp_videogen PRIVATE SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
+  nlohmann_json::nlohmann_json PkgConfig::FFMPEG Threads::Threads)
+target_compile_options(qp_videogen PRIVATE -O2)
+set_target_properties(qp_videogen PROPERTIES OUTPUT_NAME videogen RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+set(QP_VIDEO_FIXTURES_DIR ${CMAKE_BINARY_DIR}/tools/video_fixtures)
+add_custom_command(
+  OUTPUT ${QP_ASSETS_STAMPS}/videos.stamp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QP_ASSETS_DIR} ${QP_ASSETS_STAMPS} ${CMAKE_BINARY_DIR}/tools/videosounds
+  COMMAND qp_soundgen --out ${CMAKE_BINARY_DIR}/tools/videosounds
+  COMMAND qp_videogen --out ${QP_ASSETS_DIR} --fonts ${QP_FONTS_DIR} --sounds ${CMAKE_BINARY_DIR}/tools/videosounds
+    --fixtures ${QP_VIDEO_FIXTURES_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${QP_ASSETS_STAMPS}/videos.stamp
+  DEPENDS qp_videogen qp_soundgen
+  COMMENT "Drawing and encoding the videos"
+  VERBATIM)
+add_custom_target(qp_videos ALL DEPENDS ${QP_ASSETS_STAMPS}/videos.stamp)
+add_dependencies(qp_assets qp_videos)

@@ -36,6 +36,32 @@ void RecordingAudio::setVolume(float v) {
   volume_ = clampVolume(v);
 }
 
+bool RecordingAudio::openStream() {
+  if (stream_.open) return false;
+  stream_.open = true;
+  stream_.paused = false;
+  stream_.frames = 0;
+  ++stream_.opens;
+  return true;
+}
+
+void RecordingAudio::queueStream(const std::int16_t*, std::size_t frames) {
+  if (stream_.open) stream_.frames += frames;
+}
+
+void RecordingAudio::pauseStream(bool paused) {
+  if (stream_.open) stream_.paused = paused;
+}
+
+void RecordingAudio::clearStream() {
+  stream_.frames = 0;
+  ++stream_.clears;
+}
+
+void RecordingAudio::closeStream() {
+  stream_.open = false;
+}
+
 std::vector<std::string> RecordingAudio::played() const {
   std::vector<std::string> out;
   for (auto& e : events_)

@@ -3,8 +3,12 @@
 //
 // The game sees only this interface. The window uses the SDL_mixer backend (sdl/audio_mixer.h);
 // headless runs and tests use RecordingAudio, which plays nothing and keeps a log of what was played.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/life.h"
 
 namespace plat {
 
@@ -23,6 +27,24 @@ class Audio {
   // 0 (mute) .. 1 (full); values outside are clamped.
   virtual void setVolume(float v) = 0;
   virtual float volume() const = 0;
+
+  // One stream of sound fed as it is decoded (a video's sound track): signed 16-bit samples,
+  // interleaved, at streamRate() with streamChannels(). One stream at a time; backends without
+  // one keep the defaults (no stream: the video plays silent).
+  virtual int streamRate() const { return 44100; }
+  virtual int streamChannels() const { return 2; }
+  // False when the backend is silent or another stream is open.
+  virtual bool openStream() { return false; }
+  virtual void queueStream(const std::int16_t* samples, std::size_t frames) {}
+  virtual void pauseStream(bool paused) {}
+  // Drops what is queued and not yet heard (a seek).
+  virtual void clearStream() {}
+  virtual void closeStream() {}
+  // Reads as gone once the backend is destroyed (a video view may outlive it).
+  Watch watch() const { return life_.watch(); }
+
+ private:
+  LifeToken life_;
 };
 
 // Plays nothing; records every call. A sound loads when its file can be opened, so missing files
@@ -48,7 +70,23 @@ class RecordingAudio : public Audio {
   // Paths loaded, one per handle (handle h is loaded()[h - 1]).
   const std::vector<std::string>& loaded() const { return paths_; }
 
+  // The stream, as fed: what a video made heard.
+  struct StreamLog {
+    bool open = false;
+    bool paused = false;
+    int opens = 0;
+    int clears = 0;
+    std::size_t frames = 0;  // queued since the stream was last opened or cleared
+  };
+  bool openStream() override;
+  void queueStream(const std::int16_t* samples, std::size_t frames) override;
+  void pauseStream(bool paused) override;
+  void clearStream() override;
+  void closeStream() override;
+  const StreamLog& stream() const { return stream_; }
+
  private:
+  StreamLog stream_;
   std::vector<std::string> paths_;
   std::vector<Event> events_;
   float volume_ = 1;

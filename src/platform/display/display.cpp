@@ -57,6 +57,8 @@ const char* DisplayObject::kindName() const {
       return "line";
     case Kind::Circle:
       return "circle";
+    case Kind::Video:
+      return "video";
   }
   return "?";
 }

@@ -49,7 +49,7 @@ enum class Align { Left, Center, Right };
 
 class DisplayObject {
  public:
-  enum class Kind { Group, Image, Text, Rect, Line, Circle };
+  enum class Kind { Group, Image, Text, Rect, Line, Circle, Video };  // Video: platform/video/video.h
 
   virtual ~DisplayObject();
   DisplayObject(const DisplayObject&) = delete;

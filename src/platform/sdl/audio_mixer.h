@@ -3,7 +3,10 @@
 //
 // When the audio device cannot be opened (no sound card, a broken driver) the backend turns
 // silent: sounds still "load" when their file is there, and playing them does nothing.
+#include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,7 +36,21 @@ class MixerAudio : public Audio {
   void setVolume(float v) override;
   float volume() const override { return volume_; }
 
+  // The stream plays through SDL_mixer's music hook, mixed under the sound effects.
+  int streamRate() const override { return rate_; }
+  int streamChannels() const override { return channels_; }
+  bool openStream() override;
+  void queueStream(const std::int16_t* samples, std::size_t frames) override;
+  void pauseStream(bool paused) override;
+  void clearStream() override;
+  void closeStream() override;
+
  private:
+  static void streamHook(void* self, std::uint8_t* out, int bytes);
+  int rate_ = kRate, channels_ = 2;
+  std::mutex streamLock_;  // the hook runs on SDL's audio thread
+  std::deque<std::int16_t> streamQueue_;
+  bool streamOpen_ = false, streamPaused_ = false;
   struct ChunkFree {
     void operator()(Mix_Chunk* c) const;
   };

@@ -22,6 +22,7 @@
 #include "platform/display/stage.h"
 #include "platform/sdl/ttf_backend.h"
 #include "platform/system/log.h"
+#include "platform/video/video.h"
 
 namespace plat::sdl {
 
@@ -410,6 +411,8 @@ void TreeRenderer::clearCaches() {
   images_.clear();
   for (auto& t : textLru_) release(t);
   textLru_.clear();
+  for (auto& [k, e] : videos_) release(e);
+  videos_.clear();
   textIndex_.clear();
   textPixels_ = 0;
 }
@@ -734,6 +737,7 @@ void TreeRenderer::draw(Stage& stage) {
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
   evictImages();
+  evictVideos();
 }
 
 void TreeRenderer::drawSubtree(const DisplayObject& obj, const Affine& base, float alpha) {
@@ -748,6 +752,7 @@ void TreeRenderer::drawSubtree(const DisplayObject& obj, const Affine& base, flo
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
   evictImages();
+  evictVideos();
 }
 
 void TreeRenderer::drawNode(const DisplayObject& o, const Affine& parent, float alpha) {
@@ -773,6 +778,9 @@ void TreeRenderer::drawNode(const DisplayObject& o, const Affine& parent, float 
       break;
     case DisplayObject::Kind::Line:
       drawLine(static_cast<const Line&>(o), m, a);
+      break;
+    case DisplayObject::Kind::Video:
+      drawVideo(static_cast<const VideoView&>(o), m, a);
       break;
   }
 }
@@ -1372,6 +1380,71 @@ void TreeRenderer::drawText(const Text& t, const Affine& m, float alpha) {
     return;
   }
   drawQuad(*e, x0, y0, x1, y1, m, a);
+}
+
+// ---------- video views ----------
+
+void TreeRenderer::drawVideo(const VideoView& v, const Affine& m, float alpha) {
+  const Bounds box = v.localBox();
+  if (v.frameSerial() == 0 || culled(box, m)) return;
+  // Axis-aligned, the picture is converted straight to its size on screen; otherwise at its own.
+  int w = v.videoWidth(), h = v.videoHeight();
+  if (axisAligned(m) && m.a > 0 && m.d > 0) {
+    w = int(std::lround(m.a * box.xMax + m.tx)) - int(std::lround(m.a * box.xMin + m.tx));
+    h = int(std::lround(m.d * box.yMax + m.ty)) - int(std::lround(m.d * box.yMin + m.ty));
+  }
+  constexpr int kMaxSide = 8192;
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return;
+  VideoTex& e = videos_[&v];
+  if (!e.view.alive()) {  // a new view, perhaps where a freed one was
+    release(e);
+    e = VideoTex{};
+    e.view = v.watch();
+  }
+  if (e.w != w || e.h != h || (!e.surf && !e.tex)) {
+    release(e);
+    e.w = w;
+    e.h = h;
+    e.opaque = true;
+    e.serial = 0;
+    if (target_) {
+      e.surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    } else {
+      e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (e.tex) SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
+    }
+    if (!e.surf && !e.tex) return;
+  }
+  if (e.serial != v.frameSerial()) {
+    bool ok = false;
+    if (e.surf) {
+      ok = v.writeFrame(e.surf->pixels, e.surf->pitch, w, h);
+      if (e.tex) SDL_DestroyTexture(e.tex);  // a rotated draw's copy of the old picture
+      e.tex = nullptr;
+    } else {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(e.tex, nullptr, &pixels, &pitch) == 0) {
+        ok = v.writeFrame(pixels, pitch, w, h);
+        SDL_UnlockTexture(e.tex);
+      }
+    }
+    if (ok) e.serial = v.frameSerial();
+  }
+  if (e.serial == 0) return;
+  ++stats_.objectsDrawn;
+  drawQuad(e, box.xMin, box.yMin, box.xMax, box.yMax, m, alpha);
+}
+
+void TreeRenderer::evictVideos() {
+  for (auto it = videos_.begin(); it != videos_.end();) {
+    if (it->second.view.alive()) {
+      ++it;
+      continue;
+    }
+    release(it->second);
+    it = videos_.erase(it);
+  }
 }
 
 }  // namespace plat::sdl

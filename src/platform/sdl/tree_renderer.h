@@ -25,6 +25,7 @@ struct SDL_Rect;
 
 namespace plat {
 class Stage;
+class VideoView;
 }
 
 namespace plat::sdl {
@@ -113,6 +114,10 @@ class TreeRenderer {
   struct Clip {
     int x0, y0, x1, y1;
   };
+  struct VideoTex : Pixels {
+    Watch view;
+    std::uint64_t serial = 0;  // of the picture in the pixels; 0: none yet
+  };
 
   void drawNode(const DisplayObject& o, const Affine& parent, float alpha);
   void drawGroup(const Group& g, const Affine& m, float alpha);
@@ -122,6 +127,10 @@ class TreeRenderer {
   void drawCircle(const Circle& c, const Affine& m, float alpha);
   void drawLine(const Line& l, const Affine& m, float alpha);
   void drawPlaceholder(const Bounds& box, const Affine& m, float alpha);
+  // A video view's picture: converted once per new picture into its one streaming texture (with a
+  // software target, its surface) at the size it is drawn, then copied.
+  void drawVideo(const VideoView& v, const Affine& m, float alpha);
+  void evictVideos();
 
   // Textured quad of local rect (x0, y0)-(x1, y1) under m; the fast copy when m is axis-aligned.
   void drawQuad(Pixels& px, float x0, float y0, float x1, float y1, const Affine& m, float alpha);
@@ -182,6 +191,7 @@ class TreeRenderer {
   std::uint8_t clearColor_[4] = {0, 0, 0, 255};  // r, g, b, a
 
   std::unordered_map<std::string, ImageTex> images_;
+  std::unordered_map<const VideoView*, VideoTex> videos_;
   std::unordered_map<std::string, bool> missingLogged_;
   std::list<TextTex> textLru_;  // most recent first
   std::unordered_map<std::string, std::list<TextTex>::iterator> textIndex_;
