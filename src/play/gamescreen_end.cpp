@@ -246,7 +246,7 @@ bool Gamescreen::continueNextLevel() {
 
   std::optional<PuzzleRecord> puzzle = readPuzzle(c.info);
   if (!puzzle) {
-    showPuzzleProblem();
+    showPuzzleProblem(c.source);
     return false;
   }
 

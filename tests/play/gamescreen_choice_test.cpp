@@ -182,7 +182,14 @@ class BrokenPuzzle : private BrokenResources, public GameSceneTest {
     return out;
   }
 
-  void expectProblemThenLanding(const std::map<std::string, std::string>& before) {
+  // The problem alert, then the landing scene. The stores stay as they were, except for a main
+  // save of the unreadable puzzle: that one is set aside whole as "quil_main.txt.damaged" and the
+  // main file holds no saved game any more.
+  void expectProblemThenLanding(std::map<std::string, std::string> before, bool mainSetAside = false) {
+    if (mainSetAside) {
+      before["quil_main.txt.damaged"] = before.at("quil_main.txt");
+      before.erase("quil_main.txt");
+    }
     ASSERT_GE(alertsShown(), 1);
     const plat::AlertRecord& r = f.ctx().alerts.history().back();
     EXPECT_EQ(r.title, "PUZZLE PROBLEM");
@@ -193,7 +200,19 @@ class BrokenPuzzle : private BrokenResources, public GameSceneTest {
     EXPECT_EQ(r.buttons, std::vector<std::string>{"OK"});
     ASSERT_TRUE(answerAlert(1));
     EXPECT_TRUE(settledIn("landingscreen"));
-    EXPECT_EQ(storeFiles(), before);
+    auto after = storeFiles();
+    if (mainSetAside) {
+      EXPECT_FALSE(a().saveObject->returnIfSavedGame("main"));
+      EXPECT_NE(after["quil_main.txt"], before.at("quil_main.txt.damaged"));
+      after.erase("quil_main.txt");
+    }
+    EXPECT_EQ(after, before);
+  }
+  // Play on the landing scene, as the player taps it, up to the game scene.
+  qp::Gamescreen* play() {
+    if (!tapName("playbtn") || !settledIn("gamescreen")) return nullptr;
+    f.advance(1500);
+    return scene();
   }
 };
 
@@ -214,7 +233,17 @@ TEST_F(BrokenPuzzle, AtTheFirstBuildNothingIsBuiltAndTheStoresStay) {
     EXPECT_EQ(s->letterGroup(), nullptr);
     EXPECT_EQ(s->answerGroup(), nullptr);
     EXPECT_EQ(s->statusBar(), nullptr);
-    expectProblemThenLanding(before);
+    expectProblemThenLanding(before, true);
+    // The next Play goes on with the next puzzle in order, and the one after it finds no save.
+    const int shown = alertsShown();
+    s = play();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->puzzleInfo);
+    EXPECT_EQ(s->puzzleInfo->numberstring, "00007");
+    EXPECT_NE(s->letterGroup(), nullptr);
+    EXPECT_EQ(alertsShown(), shown) << newestAlertTitle();
+    s->statusBarClickedBack();
+    ASSERT_TRUE(settledIn("landingscreen"));
   }
 }
 
@@ -248,7 +277,7 @@ TEST_F(BrokenPuzzle, AtTheNextPuzzleTheSolvedBoardStaysUntilTheProblemIsAnswered
   ASSERT_TRUE(pressContinue());
   ASSERT_EQ(scene(), s);
   EXPECT_EQ(s->puzzleInfo->numberstring, "00004") << "the solved puzzle stays";
-  expectProblemThenLanding(before);
+  expectProblemThenLanding(before, true);
 }
 
 }  // namespace

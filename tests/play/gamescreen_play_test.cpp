@@ -1,5 +1,6 @@
 // The game scene during play: the need-help chain, the kinds it draws, the new-type alert, the
 // shake reminder and the shake, the host's hint and the helpers.
+#include <cmath>
 #include <set>
 
 #include "dialogues/di_helpermenu.h"
@@ -13,7 +14,10 @@
 #include "play/contentMgr.h"
 #include "play/gamescreen_fixture.h"
 #include "play/letterGroup.h"
+#include "play/letterSquare.h"
+#include "ui/flyLetter.h"
 #include "ui/statusBar.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -234,3 +238,44 @@ TEST_F(GameSceneTest, TheHelpersMenuHoldsPlayAndItsCancelRearmsTheNeedHelp) {
 }
 
 }  // namespace
+
+namespace flyback {
+
+// A letter tapped in the word in progress flies back towards its tile and is drawn, as it lands,
+// 50 points right of the tile's drawn corner and 60 above it.
+TEST_F(GameSceneTest, ALetterTakenBackLandsAboveTheCornerOfItsTile) {
+  quiet();
+  completeUpTo(6);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  qp::LetterGroup& board = *s->letterGroup();
+  const std::string letter = board.tile("let_001")->returnLetter();
+  ASSERT_TRUE(spell(letter));
+  ASSERT_EQ(board.clickedPropArray(), std::vector<std::string>{"let_001"});
+  const plat::Bounds tile = board.tile("let_001")->letterBtn()->stageBounds();
+  ASSERT_EQ(s->answerGroup()->activeAnswerObjects().size(), 1u);
+  ASSERT_TRUE(tapObject(s->answerGroup()->activeAnswerObjects()[0]));
+  qp::FlyLetter* fl = nullptr;
+  for (int i = s->group()->numChildren() - 1; i >= 0 && !fl; --i)
+    fl = dynamic_cast<qp::FlyLetter*>(s->group()->child(i));
+  ASSERT_NE(fl, nullptr) << "the letter flies back in the scene";
+  EXPECT_EQ(fl->lettertext()->text(), letter);
+  EXPECT_DOUBLE_EQ(fl->info().endx, tile.xMin + 50);
+  EXPECT_DOUBLE_EQ(fl->info().endy, tile.yMin - 60);
+  const plat::Watch flying = fl->watch();
+  auto gap = [&] {
+    const plat::Bounds b = fl->bkg()->stageBounds();
+    return std::hypot((b.xMin + b.xMax) / 2 - (tile.xMin + 50), (b.yMin + b.yMax) / 2 - (tile.yMin - 60));
+  };
+  // Drawn on its last frame (the twelfth of 200 ms) within one frame's step of that point.
+  const double whole = gap();
+  ASSERT_GT(whole, 100);
+  f.advance(200 - 1000.0 / 60);
+  ASSERT_TRUE(flying.alive());
+  EXPECT_LE(gap(), whole / 12 + 1);
+  f.advance(50);
+  EXPECT_FALSE(flying.alive());
+  EXPECT_EQ(board.tile("let_001")->alpha, 1.f) << "the tile shows fully again";
+}
+
+}  // namespace flyback
