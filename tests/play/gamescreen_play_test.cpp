@@ -1,6 +1,7 @@
 // The game scene during play: the need-help chain, the kinds it draws, the new-type alert, the
 // shake reminder and the shake, the host's hint and the helpers.
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "dialogues/di_helpermenu.h"
@@ -44,8 +45,15 @@ TEST_F(GameSceneTest, NeedHelpDelaysGrowByFifteenPercentAndGoBackAtTheNextPuzzle
     f.advance(40);
     ASSERT_EQ(alertsShown(), shown + 1);
     EXPECT_EQ(a().Constants->gameStage, "alertshowing");
-    const auto& titles = Gamescreen::needHelpTitles(s->lastAlertType);
-    EXPECT_NE(std::find(titles.begin(), titles.end(), newestAlertTitle()), titles.end());
+    // The title is one of the three of the kind drawn, and the text opens as that kind's do.
+    const std::map<std::string, std::set<std::string>> titles{
+        {"helpers", {"TOUGH ONE?", "CHALLENGING!", "HARD ONE?"}},
+        {"skip", {"DIFFICULT PUZZLE?", "ARE YOU PUZZLED?", "TIME TO SKIP?"}},
+        {"social", {"ASK A FRIEND!", "USE A LIFELINE!", "REACH OUT!"}}};
+    ASSERT_TRUE(titles.count(s->lastAlertType)) << s->lastAlertType;
+    EXPECT_TRUE(titles.at(s->lastAlertType).count(newestAlertTitle()))
+        << s->lastAlertType << ": " << newestAlertTitle();
+    EXPECT_NE(f.ctx().alerts.history().back().message.find("--    Tobrin    --"), std::string::npos);
     ASSERT_TRUE(answerAlert(1));
     EXPECT_EQ(a().Constants->gameStage, "game");
   }
@@ -229,12 +237,55 @@ TEST_F(GameSceneTest, TheHelpersMenuHoldsPlayAndItsCancelRearmsTheNeedHelp) {
   auto* menu = s->registry.findAs<qp::DiHelpermenu>(*name);
   ASSERT_NE(menu, nullptr);
   f.advance(400);
-  menu->tappedBack();
+  ASSERT_TRUE(tapObject(menu->backBtn.get()));
+  const double closedAt = f.plat().runtime.now();
   f.advance(400);
   EXPECT_EQ(a().Constants->gameStage, "game");
   EXPECT_TRUE(s->answerGroup()->active());
-  EXPECT_TRUE(s->needHelpPending() || s->alertShownToViewAwardedVideo);
   EXPECT_TRUE(s->registry.empty());
+  // No network has a video ready: the earn-coins offer declines and the need-help alert is armed
+  // again with the delay in force.
+  EXPECT_FALSE(s->alertShownToViewAwardedVideo);
+  ASSERT_TRUE(s->needHelpPending());
+  EXPECT_NEAR(s->needHelpDue() - closedAt, s->needHelpDelayTime, 1000.0 / 60 + 1e-6);
+  const int shown = alertsShown();
+  f.advance(Gamescreen::kEarnCoinsMs + 100);
+  EXPECT_EQ(alertsShown(), shown) << newestAlertTitle();
+}
+
+// The earn-coins offer, each time the helpers menu is left with its back button: whatever the
+// draw, with no video ready (no network client is in yet), with 60 coins or more, or without an
+// ad manager, it is declined, nothing is shown and the need-help alert is armed again.
+TEST_F(GameSceneTest, LeavingTheHelpersMenuNeverOffersCoinsWithoutAVideo) {
+  quiet();
+  completeUpTo(6);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    const char* what;
+    int coins;
+    bool adMgr;
+  };
+  for (const Case& c :
+       {Case{"few coins", 10, true}, Case{"60 coins", 60, true}, Case{"no ad manager", 10, false}}) {
+    SCOPED_TRACE(c.what);
+    a().contentMgr->incrementMainLevelsCompleted(0, c.coins - coins());
+    ASSERT_EQ(coins(), c.coins);
+    if (!c.adMgr) a().adMgr.reset();
+    for (int k = 0; k < 8; ++k) {  // eight draws: the 1-in-4 chance comes up
+      s->showHelperMenuDialogue();
+      f.advance(400);
+      auto name = s->returnDialogueNameBeginsWith("menu_");
+      ASSERT_TRUE(name);
+      const int shown = alertsShown();
+      ASSERT_TRUE(tapName("backBtn"));
+      f.advance(Gamescreen::kEarnCoinsMs + 400);
+      EXPECT_EQ(alertsShown(), shown) << newestAlertTitle();
+      EXPECT_FALSE(s->alertShownToViewAwardedVideo);
+      EXPECT_TRUE(s->needHelpPending());
+      EXPECT_EQ(a().Constants->gameStage, "game");
+    }
+  }
 }
 
 }  // namespace

@@ -248,16 +248,28 @@ TEST_F(LetterSquareTest, RemovedTileGetsNoLaterCall) {
   EXPECT_TRUE(fake.calls.empty());
 }
 
+// The last tile tells the board when the tiles pop in and when the last one is in place, and its
+// scripted release reports the tap; once the board's life has ended none of these reaches it.
 TEST_F(LetterSquareTest, GoneBoardIsNeverCalled) {
-  auto board = std::make_unique<FakeBoard>();
-  qp::uienv::setGlobalAnchorPoints("topleft");
-  LetterSquare* t = LetterSquare::create(scene->group(), 1, 1, board.get(), board->life.watch(), "A",
-                                         "let_001", 1, true, 2);
-  qp::uienv::setGlobalAnchorPoints("center");
-  t->doLetterRelease(100);
-  board.reset();
-  advance(1500);  // shows (last tile), tile 1's activation, the scripted release: none reaches it
-  EXPECT_TRUE(t->shown());
+  for (bool boardAlive : {true, false}) {
+    SCOPED_TRACE(boardAlive ? "board alive" : "board gone");
+    FakeBoard board;
+    qp::uienv::setGlobalAnchorPoints("topleft");
+    LetterSquare* t =
+        LetterSquare::create(scene->group(), 1, 1, &board, board.life.watch(), "A", "let_001", 1, true, 2);
+    qp::uienv::setGlobalAnchorPoints("center");
+    t->doLetterRelease(100);
+    if (!boardAlive) board.life.kill();
+    advance(1500);  // shows (last tile), tile 1's activation, the scripted release
+    EXPECT_TRUE(t->shown());
+    if (boardAlive)
+      EXPECT_EQ(board.calls, (std::vector<std::string>{"clicked let_001 A", "poppingIn", "inPlace"}));
+    else
+      EXPECT_TRUE(board.calls.empty()) << board.calls.front();
+    t->remove();
+    t->removeSelf();
+    frames(1);
+  }
 }
 
 }  // namespace
