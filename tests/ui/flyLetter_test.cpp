@@ -248,6 +248,8 @@ TEST(FlyLetterRender, CursorAndLettersMidFlight) {
     FlyLetter::create(FlyLetterInfo{std::string(1, word[i]), 120.0 + 140 * i, 800, 200.0 + 100 * i, 200, 1,
                                     0.75, 300.0 + 100 * i, "straight"},
                       nullptr, "let_" + std::to_string(i + 1), k);
+  // A tile standing still at its full size, to measure the others against.
+  FlyLetter::create(FlyLetterInfo{"Q", 650, 900, 650, 900, 1, 1, 1e6, "straight"}, nullptr, "let_ref", k);
   h.advance(150);
 
   plat::headless::OffscreenRenderer r(h.plat(), 768, 1024);
@@ -276,6 +278,15 @@ TEST(FlyLetterRender, CursorAndLettersMidFlight) {
         if (rgb(x, y) != backgroundRgb) ++n;
     return n;
   };
+  // The width of the drawn tile along a row below its letter.
+  auto drawnWidth = [&](double cx, double y) {
+    int left = int(cx), right = int(cx);
+    while (left > 0 && rgb(left - 1, int(y)) != backgroundRgb) --left;
+    while (right < 767 && rgb(right + 1, int(y)) != backgroundRgb) ++right;
+    return right - left + 1;
+  };
+  const int fullWidth = drawnWidth(650, 900 + 32 * 0.7);
+  ASSERT_GT(fullWidth, 40);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(word[i]);
     const double t = 150.0 / (300.0 + 100 * i);
@@ -284,6 +295,7 @@ TEST(FlyLetterRender, CursorAndLettersMidFlight) {
     const double half = 32 * (1 + (0.75 - 1) * t);  // half the 64-point tile at the scale of now
     EXPECT_NE(rgb(int(cx - half * 0.6), int(cy + half * 0.7)), backgroundRgb) << "the tile's lower left";
     EXPECT_NE(rgb(int(cx + half * 0.6), int(cy + half * 0.7)), backgroundRgb) << "the tile's lower right";
+    EXPECT_NEAR(drawnWidth(cx, cy + half * 0.7), fullWidth * half / 32, 2) << "drawn at its scale of now";
     EXPECT_EQ(rgb(int(cx - half - 4), int(cy)), backgroundRgb) << "just left of the tile";
     EXPECT_EQ(rgb(int(cx + half + 4), int(cy)), backgroundRgb) << "just right of the tile";
     int darkest = 3 * 255;
