@@ -407,3 +407,46 @@ TEST_F(GameSceneOnApple, SyncAtTheEndOfAPuzzleJumpsToTheOtherDevicesNextPuzzle) 
 }
 
 }  // namespace
+
+namespace lastlevel {
+
+// Every level is done once the last skipped puzzle is solved. Without a main save the
+// "* LAST LEVEL *" alert ends the run; with one, its puzzle (still unsolved) is played instead.
+TEST_F(GameSceneTest, WithEveryLevelDoneAMainSaveIsPlayedBeforeTheLastLevelAlert) {
+  quiet();
+  const int qty = a().contentMgr->returnMainLevelsCompleted().qtylevels;
+  ASSERT_GT(qty, 10);
+  completeUpTo(qty);
+  ASSERT_EQ(completed(), qty);
+  for (bool mainSave : {false, true}) {
+    SCOPED_TRACE(mainSave ? "a main save of 3" : "no main save");
+    a().contentMgr->newSkippedPuzzle(5, "main");
+    if (mainSave)
+      writeMainSave(savedRecord(3, {"let_001"}));
+    else
+      a().saveObject->wipeOneGameSaveData("main");
+    a().GBL->set("playingSkippedPuzzle", true);
+    a().GBL->set("activeSkippedPuzzle", 5);
+    Gamescreen* s = enter();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->puzzleInfo->numberstring, "00005");
+    ASSERT_TRUE(solve());
+    const int shown = alertsShown();
+    ASSERT_TRUE(pressContinue());
+    if (mainSave) {
+      EXPECT_EQ(alertsShown(), shown) << newestAlertTitle();
+      EXPECT_EQ(s->puzzleInfo->numberstring, "00003");
+      EXPECT_EQ(s->letterGroup()->clickedPropArray(), std::vector<std::string>{"let_001"}) << "restored";
+    } else {
+      ASSERT_EQ(alertsShown(), shown + 1);
+      EXPECT_EQ(newestAlertTitle(), "* LAST LEVEL *");
+      EXPECT_NE(f.ctx().alerts.history().back().message.find("(#" + std::to_string(qty) + ")"),
+                std::string::npos);
+      ASSERT_TRUE(answerAlert(1));
+    }
+    f.plat().scenes.gotoScene("landingscreen", "none");
+    ASSERT_TRUE(settledIn("landingscreen"));
+  }
+}
+
+}  // namespace lastlevel

@@ -6,6 +6,7 @@
 
 #include "dialogues/di_helpermenu.h"
 #include "dialogues/di_tobrinhint.h"
+#include "dialogues/type_overlay.h"
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
 #include "frame/prefMgr.h"
@@ -330,3 +331,32 @@ TEST_F(GameSceneTest, ALetterTakenBackLandsAboveTheCornerOfItsTile) {
 }
 
 }  // namespace flyback
+
+namespace newtype {
+
+// "WATCH NOW" on the new-type alert: play stays off and the type's definition card comes up.
+TEST_F(GameSceneTest, WatchNowOnTheNewTypeAlertShowsTheDefinitionCard) {
+  completeUpTo(6);  // puzzle 7, homophones, never met
+  a().prefObject->setPref("remindAboutShaking", "100000");
+  Gamescreen* s = enter(0);
+  ASSERT_NE(s, nullptr);
+  f.advance(450);
+  ASSERT_EQ(newestAlertTitle(), "New Puzzle Type: Hp");
+  EXPECT_EQ(f.ctx().alerts.history().back().buttons, (std::vector<std::string>{"NO THANKS", "WATCH NOW"}));
+  f.takeSounds();
+  ASSERT_TRUE(answerAlert(2));
+  const auto played = f.takeSounds();
+  EXPECT_NE(std::find(played.begin(), played.end(), "success3"), played.end());
+  EXPECT_FALSE(s->answerGroup()->active());
+  EXPECT_FALSE(s->shakeListenerOn);
+  f.advance(1200);
+  ASSERT_NE(s->typeOverlay(), nullptr);
+  plat::Image* card = s->typeOverlay()->instructions.get();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->visibleOnStage());
+  EXPECT_EQ(s->typeOverlay()->nowShowing, "instructions");
+  EXPECT_EQ(s->typeOverlay()->instructions->path(), "gfx/typegfx/type_definition_hp.png");
+  EXPECT_FALSE(s->answerGroup()->active()) << "play waits for the card";
+}
+
+}  // namespace newtype
