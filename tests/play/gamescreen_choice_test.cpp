@@ -144,27 +144,11 @@ TEST_F(GameSceneTest, AReplaySavesTheTutorialPuzzleUnderItsOwnNumber) {
 
 // A copy of the build's resources in which puzzle 8 cannot be read as a puzzle and puzzle 9 reads
 // but cannot be played. Built before the game's session, which is made on it.
-struct BrokenResources {
+struct BrokenResources : qptest::ResourceCopy {
   BrokenResources() {
-    const std::string built = qptest::resourcesDir();
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(built, ec))
-      if (e.path().filename() != "puzzles")
-        std::filesystem::create_symlink(e.path(), dir.file(e.path().filename().string()), ec);
-    plat::io::makeDirs(dir.file("puzzles"));
-    for (const auto& e : std::filesystem::directory_iterator(built + "/puzzles", ec))
-      std::filesystem::copy_file(e.path(), dir.file("puzzles/" + e.path().filename().string()), ec);
-    plat::io::writeAtomic(dir.file("puzzles/ruvud_00008.xml"), "not a puzzle");
-    plat::io::writeAtomic(dir.file("puzzles/ruvud_00009.xml"),
-                          "<puzzle><PuzzleType v=\"qx\"/><Answers v=\"ZZZ,QQQ\"/><AlphaLetters v=\"A,B\"/>"
-                          "<ImageFileName v=\"none.jpg\"/></puzzle>");
+    writePuzzleFile("ruvud_00008.xml", "not a puzzle");
+    writePuzzleFile("ruvud_00009.xml", puzzleXml("qx", "ZZZ,QQQ", "A,B"));
   }
-  qptest::AppFixture::Options options() const {
-    qptest::AppFixture::Options o;
-    o.resources = dir.path();
-    return o;
-  }
-  qptest::TempDir dir;
 };
 
 class BrokenPuzzle : private BrokenResources, public GameSceneTest {

@@ -238,6 +238,35 @@ TEST_F(LetterSquareTest, ScriptedPressAndReleaseGoThroughTheBoard) {
   EXPECT_TRUE(t->buttonTouchable());  // no re-tap guard
 }
 
+// A scripted release the board refuses (the word would be too long) leaves the tile free and
+// opaque: the player's next tap on it adds the letter, it does not take one back.
+TEST_F(LetterSquareTest, ARefusedScriptedReleaseFreesTheTile) {
+  struct Case {
+    const char* answer;
+    bool freed;
+  };
+  for (const Case& c : {Case{"TOOLONG", true}, Case{"PROBLEM", true}, Case{"OK", false}}) {
+    SCOPED_TRACE(c.answer);
+    fake.calls.clear();
+    LetterSquare* t = make(2, 1, 2);
+    advance(1000);
+    fake.clickAnswer = c.answer;
+    t->doLetterRelease(100);
+    advance(200);
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"clicked let_001 E"});
+    EXPECT_EQ(t->userClicked(), !c.freed);
+    EXPECT_FLOAT_EQ(t->alpha, c.freed ? 1.f : 0.3f);
+    fake.clickAnswer = "OK";
+    advance(1000);  // past any re-tap guard
+    tap(t);
+    ASSERT_EQ(fake.calls.size(), 2u);
+    EXPECT_EQ(fake.calls[1], c.freed ? "clicked let_001 E" : "unclicked let_001 E");
+    t->remove();
+    t->removeSelf();
+    frames(1);
+  }
+}
+
 TEST_F(LetterSquareTest, RemovedTileGetsNoLaterCall) {
   LetterSquare* one = make(1, 1, 6);
   one->showLetterPress(100);
