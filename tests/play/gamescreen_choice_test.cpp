@@ -200,7 +200,7 @@ class BrokenPuzzle : private BrokenResources, public GameSceneTest {
   }
 };
 
-TEST_F(BrokenPuzzle, AtTheFirstBuildNothingIsBuiltAndTheStoresStay) {
+TEST_F(BrokenPuzzle, AtTheFirstPlayNothingIsBuiltAndTheSaveIsSetAsideForTheNext) {
   for (int level : {8, 9}) {
     SCOPED_TRACE(level);
     quiet();
@@ -209,8 +209,10 @@ TEST_F(BrokenPuzzle, AtTheFirstBuildNothingIsBuiltAndTheStoresStay) {
     plat::json::Json rec = savedRecord(7, {});
     rec["levelnum"] = level;
     writeMainSave(rec);
+    f.plat().scenes.gotoScene("landingscreen", "none");
+    ASSERT_TRUE(settledIn("landingscreen"));
     const auto before = storeFiles();
-    f.plat().scenes.gotoScene("gamescreen", "none");
+    ASSERT_TRUE(tapName("playbtn"));
     ASSERT_TRUE(settledIn("gamescreen"));
     qp::Gamescreen* s = scene();
     ASSERT_NE(s, nullptr);
