@@ -25,6 +25,7 @@ using plat::json::Json;
 
 // The next word letter's number never needs to be large: it restarts at 1 with every answer.
 constexpr std::int64_t kMaxPropNumber = 1'000'000;
+constexpr double kFlyBackDx = 50, kFlyBackDy = -60;  // from the tile's top-left corner
 
 // Index into the tables for a word of n letters (1..16).
 std::size_t tableIndex(std::size_t n) {
@@ -402,16 +403,18 @@ void AnswerGroup::flyLetterBackToTyped(const std::string& letter, double px, dou
   plat::Group* into = nullptr;
   if (BoardHost* host = gameScreenObject_.get()) into = host->sceneGroup();
   if (!into) into = parent();
-  // The flying letter stands on its anchor point: the centres in the centre mode of play, the
-  // top-left corners in the top-left mode.
+  // The flying letter stands on its anchor point: it leaves from the word letter's centre in the
+  // centre mode of play (its top-left corner in the top-left mode). It aims at a point 50 right
+  // of the tile's top-left corner and 60 above it whatever the mode, so it lands just above the
+  // tile it returns to (tiles stand on their top-left corners).
   const bool topLeft = uienv::stage().defaultAnchorTopLeft();
   const Record& word = uienv::Constants().game.at("activeanswerletterspt");
   FlyLetterInfo info;
   info.letter = letter;
   info.startx = topLeft ? px : px + word.numOr("width", 64) * scale / 2;
   info.starty = topLeft ? py : py + word.numOr("height", 64) * scale / 2;
-  info.endx = topLeft ? tile->x : tile->x + tile->width / 2;
-  info.endy = topLeft ? tile->y : tile->y + tile->height / 2;
+  info.endx = tile->x + kFlyBackDx;
+  info.endy = tile->y + kFlyBackDy;
   info.startmag = 1;
   info.endmag = 0.75;
   info.duration = 200;

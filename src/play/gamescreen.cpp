@@ -89,7 +89,7 @@ void Gamescreen::create(plat::Group& view) {
   if (!puzzle) {
     keyListener_ =
         a.platform.input.addKeyListener([this](const plat::KeyEvent& e) { return onKeyEvent(e); }, watch());
-    showPuzzleProblem();
+    showPuzzleProblem(c.source);
     return;
   }
   puzzleInfo = c.info;
@@ -280,9 +280,10 @@ std::optional<PuzzleRecord> Gamescreen::readPuzzle(const PuzzleInfo& info) const
   return std::move(load.puzzle);
 }
 
-void Gamescreen::showPuzzleProblem() {
+void Gamescreen::showPuzzleProblem(SaveSource source) {
   killNeedHelpAlertTimerIfExists();
   showAlert(kProblemTitle, kProblemText, {"OK"}, [this](int) { leaveForLanding(); });
+  if (source == SaveSource::Main) setAsideDamagedMainSave();
 }
 
 void Gamescreen::leaveForLanding() {

@@ -14,7 +14,8 @@
 //
 // Rules of our own beyond the plain flow:
 //  - a record that names no playable puzzle is never built: the "PUZZLE PROBLEM" alert, then the
-//    landing scene with the stores untouched;
+//    landing scene with the stores untouched, except that a main save of that puzzle is set aside
+//    as "quil_main.txt.damaged" (else every Play would stop at the same alert);
 //  - a solved puzzle is recorded only when it is the content manager's next puzzle in order (and
 //    no tutorial replay runs); solving a skipped puzzle also wipes a main save of that puzzle;
 //  - the skip changes the skip list and wipes the main save before it writes the numbered save;
@@ -225,7 +226,9 @@ class Gamescreen : public plat::Scene,
   void setSkippedKeys(bool playing, int n);
   // The puzzle of the info record through the content manager; nothing when it cannot be played.
   std::optional<PuzzleRecord> readPuzzle(const PuzzleInfo& info) const;
-  void showPuzzleProblem();
+  // The source is that of the state the puzzle was chosen with: a main save is set aside.
+  void showPuzzleProblem(SaveSource source);
+  void setAsideDamagedMainSave();
   void buildBackground(plat::Group& into);
   void buildParts();
   void startOfPlayFresh();

@@ -229,6 +229,8 @@ bool Gamescreen::clickedContinueNextLevel(DiEndgame& /*caller*/) {
   return continueNextLevel();
 }
 
+// With every level done the "* LAST LEVEL *" alert ends the run of puzzles, unless a main save is
+// held: that saved puzzle is played instead (it is still unsolved, and the alert would hide it).
 bool Gamescreen::continueNextLevel() {
   App& a = app();
   needHelpDelayTime = kNeedHelpStartMs;
@@ -246,7 +248,7 @@ bool Gamescreen::continueNextLevel() {
 
   std::optional<PuzzleRecord> puzzle = readPuzzle(c.info);
   if (!puzzle) {
-    showPuzzleProblem();
+    showPuzzleProblem(c.source);
     return false;
   }
 

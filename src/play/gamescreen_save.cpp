@@ -101,6 +101,20 @@ void Gamescreen::wipeFailedSave(SaveSource source, int n) {
   }
 }
 
+// The file is copied aside before the slot is emptied: nothing of it is lost, and a copy that
+// cannot be written leaves the save where it is.
+void Gamescreen::setAsideDamagedMainSave() {
+  SaveGameMgr& so = *app().saveObject;
+  const std::string path = so.docPath(so.mainFileName());
+  const std::optional<std::string> text = plat::io::readText(path);
+  if (!text || !plat::io::writeAtomic(path + ".damaged", *text)) {
+    plat::log::write("PROBLEM: could not set aside the saved game of an unreadable puzzle: " + path);
+    return;
+  }
+  so.wipeOneGameSaveData("main");
+  plat::log::write("The saved game of an unreadable puzzle is kept as " + path + ".damaged");
+}
+
 // ---------------------------------------------------------------- restoring
 
 bool Gamescreen::restorePending() const {

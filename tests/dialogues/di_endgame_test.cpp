@@ -286,18 +286,23 @@ TEST_F(DiEndgameSync, ADeviceNotBehindPushesAtOnceAndContinuesWithoutAsking) {
   EXPECT_NE(std::find(s.begin(), s.end(), "nextpuzzle"), s.end());
 }
 
+// SYNC pressed on the question after the scene removed the dialogue under it: the answer reaches
+// neither the gone dialogue nor the stores.
 TEST_F(DiEndgameSync, AnAnswerAfterTheDialogueWentReachesNothing) {
   otherDeviceAt(9, 30, 70);
   DiEndgame* d = solveAndOpen(7);
+  const int before = coins();
   ASSERT_TRUE(tapObject(d->continueBtn.get()));
+  ASSERT_EQ(alerts().openCount(), 1);
+  ASSERT_EQ(alerts().history().back().title, "SYNCHRONIZE NOW?");
   host->registry.instantRemoveAllDialogues();
   frames(1);
-  if (alerts().openCount() > 0) {
-    ASSERT_TRUE(alerts().pressButton(1));
-    frames(2);
-  }
+  ASSERT_TRUE(alerts().pressButton(1));  // SYNC
+  frames(2);
+  EXPECT_EQ(alerts().openCount(), 0);
   EXPECT_EQ(host->count("clickedContinueNextLevel"), 0);
   EXPECT_EQ(game->contentMgr->returnMainLevelsCompleted().completedlevels, 7) << "nothing adopted";
+  EXPECT_EQ(coins(), before);
 }
 
 }  // namespace sync

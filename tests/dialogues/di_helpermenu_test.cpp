@@ -2,13 +2,17 @@
 // refusals, what a purchase spends and calls, and the cancel button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogues/di_helpermenu.h"
 #include "dialogues/dialogue_fixture.h"
 #include "frame/constantsHolder.h"
 #include "platform/script/session.h"
+#include "platform/services/cloud_store.h"
 #include "platform/system/alerts.h"
 #include "ui/ui.h"
 
@@ -18,6 +22,8 @@ using qp::DiHelpermenu;
 
 class DiHelpermenuSeam : public qptest::DialogueTest {
  protected:
+  DiHelpermenuSeam() = default;
+  explicit DiHelpermenuSeam(qptest::AppFixture::Options o) : qptest::DialogueTest(std::move(o)) {}
   DiHelpermenu* open() {
     auto* m = DiHelpermenu::create(host->registry.generateName("menu_"), host->ref(), {"HELPERS"});
     host->registry.open(m, true);
@@ -53,14 +59,36 @@ TEST_F(DiHelpermenuSeam, RefusalsComeInTheirOrderAndPurchasesSpendExactlyThePric
     const char* alert;   // the refusal's title; nullptr for a purchase
     const char* action;  // the scene's action on a purchase
   };
+  const char* kShort = "";
+  const char* kHintShown = "THIS WON'T HELP!";
+  const char* kColoured = "THIS WON'T HELP! ";  // the same title, the other text
+  const char* kOneLeft = "NOT A GOOD BUY!";
+  const std::map<std::string, std::pair<std::string, std::string>> refusals{
+      {kShort,
+       {"You don't have enough coins at present.\n\nPlease add some coins to your bank so that you may "
+        "purchase "
+        "helpers!",
+        "nice2"}},
+      {kHintShown,
+       {"You don't want to buy this.\nTobrin's Special Hint for this puzzle has already been shown. Tap the "
+        "yelow bar labeled HINT to see it any time.",
+        "badoomph"}},
+      {kColoured,
+       {"You don't want to buy this.\nThe letters are already colored so this would not change anything.",
+        "badoomph"}},
+      {kOneLeft,
+       {"Coloring the answer letters will not help you. There is only 1 word remaining to answer. Please "
+        "choose a different HELPER.",
+        "badoomph"}},
+  };
   const Case cases[] = {
       {"exact balance buys", "showletters", 0, false, false, {0, 2}, nullptr, "purchasedHintLetters"},
-      {"one coin short", "showletters", -1, false, false, {0, 2}, "", nullptr},
-      {"coins before the hint refusal", "tobrinhint", -1, true, false, {0, 2}, "", nullptr},
-      {"hint already shown", "tobrinhint", 5, true, false, {0, 2}, "THIS WON'T HELP!", nullptr},
+      {"one coin short", "showletters", -1, false, false, {0, 2}, kShort, nullptr},
+      {"coins before the hint refusal", "tobrinhint", -1, true, false, {0, 2}, kShort, nullptr},
+      {"hint already shown", "tobrinhint", 5, true, false, {0, 2}, kHintShown, nullptr},
       {"hint bought", "tobrinhint", 5, false, false, {0, 2}, nullptr, "showTobrinHintPullout"},
-      {"coloured before one-left", "colorletters", 5, false, true, {1, 2}, "THIS WON'T HELP!", nullptr},
-      {"one answer left", "colorletters", 5, false, false, {1, 2}, "NOT A GOOD BUY!", nullptr},
+      {"coloured before one-left", "colorletters", 5, false, true, {1, 2}, kColoured, nullptr},
+      {"one answer left", "colorletters", 5, false, false, {1, 2}, kOneLeft, nullptr},
       {"two answers left", "colorletters", 5, false, false, {1, 3}, nullptr, "purchasedColoredLetters"},
   };
   for (const Case& k : cases) {
@@ -76,11 +104,20 @@ TEST_F(DiHelpermenuSeam, RefusalsComeInTheirOrderAndPurchasesSpendExactlyThePric
     const std::string name = m->dialogueName();
     plat::Ref<DiHelpermenu> ref(m);
     advance(320);
+    sounds();
     ASSERT_TRUE(tapName(k.id));
     const auto titles = alertTitles();
+    const auto played = sounds();
     if (k.alert) {
       ASSERT_EQ(titles.size(), alertsBefore + 1);
-      EXPECT_EQ(titles.back(), k.alert);
+      const plat::AlertRecord& shown = a().sys.alerts.history().back();
+      std::string title = k.alert;
+      if (!title.empty() && title.back() == ' ') title.pop_back();
+      EXPECT_EQ(shown.title, title);
+      EXPECT_EQ(shown.message, refusals.at(k.alert).first);
+      EXPECT_EQ(shown.buttons, std::vector<std::string>{"OK"});
+      EXPECT_NE(std::find(played.begin(), played.end(), refusals.at(k.alert).second), played.end())
+          << refusals.at(k.alert).second;
       EXPECT_EQ(coins(), balance);
       for (qp::Button* b : allButtons(m)) EXPECT_TRUE(b->returnButtonActive());
       advance(400);
@@ -102,6 +139,34 @@ TEST_F(DiHelpermenuSeam, RefusalsComeInTheirOrderAndPurchasesSpendExactlyThePric
     }
     host->registry.instantRemoveAllDialogues();
   }
+}
+
+// On a device with the cloud store a purchase pushes the new balance at once; a refusal pushes
+// nothing.
+class DiHelpermenuCloud : public DiHelpermenuSeam {
+ protected:
+  DiHelpermenuCloud() : DiHelpermenuSeam(qptest::AppFixture::appleDevice()) {}
+};
+
+TEST_F(DiHelpermenuCloud, APurchasePushesTheNewBalanceToTheCloud) {
+  plat::CloudStore& cloud = f.ctx().cloud;
+  ASSERT_TRUE(cloud.setNumber("coinsquantity", 999));
+  setProgress(3, price("showletters") - 1);
+  DiHelpermenu* m = open();
+  advance(320);
+  ASSERT_TRUE(tapName("showletters"));  // refused: too few coins
+  EXPECT_EQ(cloud.getNumber("coinsquantity"), 999.0);
+  a().sys.alerts.pressButton(1);
+  frames(2);
+  host->registry.instantRemoveAllDialogues();
+
+  setProgress(3, 100);
+  m = open();
+  advance(320);
+  ASSERT_TRUE(tapName("showletters"));
+  EXPECT_EQ(coins(), 100 - price("showletters"));
+  EXPECT_EQ(cloud.getNumber("coinsquantity"), double(100 - price("showletters")));
+  (void)m;
 }
 
 TEST_F(DiHelpermenuSeam, AHelperTappedDuringTheFadeInIsHandled) {

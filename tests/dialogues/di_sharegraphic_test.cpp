@@ -47,19 +47,21 @@ TEST_F(DiSharegraphicSeam, TheQuestionAndTheSharedTextsFollowTheSolvedFlag) {
     const auto& r = s.back();
     EXPECT_EQ(r.value("service", ""), "facebook");
     EXPECT_EQ(r.value("subject", ""), "Help Me with a Word Puzzle?");
-    EXPECT_EQ(r.value("message", ""), DiSharegraphic::popupMessage(solved, site()));
+    const std::string fromTheApp =
+        "This puzzle is from the free QUILLOP PLUS app and you can find information about the app here: ";
+    ASSERT_FALSE(site().empty());
+    EXPECT_EQ(r.value("message", ""),
+              solved
+                  ? "I have attached a QUILLOP PLUS puzzle. I just solved it. Can you solve it too? " +
+                        fromTheApp + site() + " ."
+                  : "I have attached a QUILLOP PLUS puzzle. Can you please help me? This is a puzzle that I "
+                    "am trying to solve. Send me the answer if you can figure it out. " +
+                        fromTheApp + site() + ".       ");
     EXPECT_EQ(r.value("url", ""), site() + "/sendpuzzles/sendqxop_00042.jpg");
     EXPECT_EQ(r.value("image", ""), f.docFile("gamecapture.png"));
     EXPECT_FALSE(d->wasRemoved());  // SHARE leaves it open
     host->registry.instantRemoveAllDialogues();
   }
-  EXPECT_NE(DiSharegraphic::popupMessage(true, "S").find("I just solved it."), std::string::npos);
-  EXPECT_EQ(
-      DiSharegraphic::popupMessage(false, "S").substr(DiSharegraphic::popupMessage(false, "S").size() - 9),
-      "S.       ");
-  EXPECT_EQ(
-      DiSharegraphic::popupMessage(true, "S").substr(DiSharegraphic::popupMessage(true, "S").size() - 3),
-      "S .");
 }
 
 TEST_F(DiSharegraphicSeam, WithoutThePopupSharingShowsTheErrorAndTheDialogueStays) {

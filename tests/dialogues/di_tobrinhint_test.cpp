@@ -84,14 +84,27 @@ TEST_F(DiTobrinhintSeam, ATouchOnThePanelHidesItAndTheTabBringsItBackOnce) {
   EXPECT_EQ(x(p), p->rightmostX);
 }
 
+// Removed half-way through its slide: the slide's tween goes with it, so its end (which would
+// make the freed panel touchable) never runs, and no sound or call follows.
 TEST_F(DiTobrinhintSeam, RemovedMidSlideItsSlideNeverEnds) {
+  plat::Tweens& tweens = a().platform.runtime.tweens();
+  const std::size_t idle = tweens.count();
   DiTobrinhint* p = open();
+  ASSERT_EQ(tweens.count(), idle + 1) << "the slide in";
   advance(250);
+  const float midX = x(p);
+  ASSERT_GT(midX, p->leftmostX);
+  ASSERT_LT(midX, p->rightmostX);
   plat::Ref<DiTobrinhint> ref(p);
+  sounds();
+  host->calls.clear();
   host->registry.removeMajorDialogueFromList("tobrinhint");
+  EXPECT_EQ(tweens.count(), idle) << "the slide is cancelled with the panel";
   advance(600);
   EXPECT_EQ(ref.get(), nullptr);
   EXPECT_TRUE(host->registry.empty());
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(host->calls.empty());
 }
 
 TEST_F(DiTobrinhintSeam, ItHasNoFadeAndNoBackButton) {

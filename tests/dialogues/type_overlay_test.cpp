@@ -3,7 +3,9 @@
 // in the wrong state, the change of type, the hand cursor and the first-play path.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogues/dialogue_fixture.h"
@@ -99,13 +101,39 @@ TEST_F(TypeOverlaySeam, TheHandCursorCirclesTheTypeButtonUntilKilled) {
   TypeOverlay& o = *overlay.get();
   o.handCursorCircleTypeButton();
   ASSERT_TRUE(o.handCursor);
-  EXPECT_TRUE(o.handCursor->isCircling());
-  EXPECT_EQ(o.handCursor->rotation, 40.f);
-  EXPECT_EQ(o.handCursor->circleBaseXY().x, 606 - a().Constants->centerOffsetX);
-  o.handCursorCircleTypeButton();  // a second call reuses it
+  qp::Handcursor* hand = o.handCursor.get();
+  EXPECT_TRUE(hand->isCircling());
+  EXPECT_EQ(hand->rotation, 40.f);
+  const float baseX = 606.f - float(a().Constants->centerOffsetX);
+  EXPECT_EQ(hand->circleBaseXY().x, baseX);
+  EXPECT_EQ(hand->circleBaseXY().y, 108);
+  // It is drawn and moves on its circle near the type button.
+  auto centre = [&] {
+    const plat::Bounds b = hand->stageBounds();
+    return std::pair{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+  };
+  ASSERT_TRUE(hand->visibleOnStage());
+  std::set<std::pair<int, int>> places;
+  for (int i = 0; i < 12; ++i) {
+    advance(100);
+    ASSERT_TRUE(hand->visibleOnStage());
+    const auto [x, y] = centre();
+    places.insert({int(x), int(y)});
+  }
+  EXPECT_GE(places.size(), 3u) << "the hand circles";
+  o.handCursorCircleTypeButton();  // a second call reuses the same hand
+  EXPECT_EQ(o.handCursor.get(), hand);
+  EXPECT_TRUE(hand->isCircling());
+  EXPECT_EQ(find("typeoverlay_handcursor"), hand);
+
+  plat::Ref<qp::Handcursor> ref(hand);
   o.killHandCursor();
   EXPECT_FALSE(o.handCursor);
-  advance(500);
+  frames(1);
+  EXPECT_EQ(ref.get(), nullptr) << "the hand is removed";
+  EXPECT_EQ(find("typeoverlay_handcursor"), nullptr);
+  advance(3000);
+  EXPECT_EQ(find("typeoverlay_handcursor"), nullptr) << "no timer brings it back";
 }
 
 TEST_F(TypeOverlaySeam, TheFirstPlayCardTakesNoTouchUntilItsPanelOpens) {

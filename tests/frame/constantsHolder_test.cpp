@@ -439,16 +439,39 @@ TEST(ConstantsHolderAccess, MissingRecordsAndFieldsGiveFallbacksAndAProblemLine)
   EXPECT_EQ(play.integer("height"), 160);
 }
 
-TEST(ConstantsHolderAccess, RunTimeWritersChangeTheTable) {
+// The pager scenes rewrite maskY at each entry through mut(): the write must land in the record
+// the readers use, keep its other fields and its name (for PROBLEM lines), and touch no other
+// record; a record the table lacks is created under its name.
+TEST(ConstantsHolderAccess, RunTimeWritersChangeOnlyTheFieldTheyWrite) {
   auto k = build(PlatformKind::Android, 768, 1024);
+  const qp::Record before = k.dialogue.at("privacypositions");
+  const qp::Record other = k.dialogue.at("abouttbvpositions");
+  ASSERT_GT(before.size(), 1u);
   k.dialogue.mut("privacypositions").set("maskY", 604);
-  EXPECT_EQ(k.dialogue.at("privacypositions").num("maskY"), 604);
-  EXPECT_EQ(k.dialogue.at("abouttbvpositions").num("maskY"), 534);  // the two records are separate
-  k.dialogue.privacypages[0] = k.dialogue.privacypages[3];
-  EXPECT_EQ(k.dialogue.privacypages[0], "gfx/dialogue/privacy_page_0001B.jpg");
-  k.gameStage = "landing";
-  k.newPuzzlesThisSession = 50;
-  EXPECT_EQ(k.gameStage, "landing");
+
+  const qp::Record& after = k.dialogue.at("privacypositions");
+  EXPECT_EQ(&after, &k.dialogue.mut("privacypositions")) << "one record, not a copy";
+  EXPECT_EQ(after.num("maskY"), 604);
+  EXPECT_EQ(after.size(), before.size());
+  for (const auto& [key, field] : before.fields()) {
+    if (key == "maskY") continue;
+    EXPECT_EQ(after.value(key), before.value(key)) << key;
+    EXPECT_EQ(after.nums(key), before.nums(key)) << key;
+  }
+  EXPECT_EQ(after.name, "privacypositions");
+  for (const auto& [key, field] : other.fields())
+    EXPECT_EQ(k.dialogue.at("abouttbvpositions").value(key), other.value(key)) << key;
+
+  plat::log::Capture cap;
+  EXPECT_EQ(after.num("nosuchfield"), 0);
+  EXPECT_TRUE(cap.contains("privacypositions")) << "a PROBLEM line still names the record";
+  const std::size_t records = k.dialogue.size();
+  k.dialogue.mut("newpager").set("maskY", 534);
+  EXPECT_EQ(k.dialogue.size(), records + 1);
+  EXPECT_TRUE(k.dialogue.has("newpager"));
+  EXPECT_EQ(k.dialogue.at("newpager").name, "newpager");
+  EXPECT_EQ(k.dialogue.at("newpager").num("maskY"), 534);
+  EXPECT_EQ(cap.lines().size(), 1u) << "a record made by its writer is no missing record";
 }
 
 }  // namespace

@@ -282,6 +282,23 @@ TEST_F(FirstScenes, PlayEntersTheGameThroughTransToGameAndBackLeadsToAFreshLandi
   ASSERT_TRUE(settledIn("landingscreen"));
 }
 
+// The pager scenes write their geometry and the outside-EU first page into the shared table for
+// the rest of the run: no scene change may build the table anew under them.
+TEST_F(FirstScenes, WritesToTheTableLastTheRunAcrossSceneChanges) {
+  ASSERT_TRUE(settledIn("landingscreen"));
+  qp::ConstantsHolder& k = *a().Constants;
+  k.dialogue.mut("privacypositions").set("maskY", 604);
+  k.dialogue.privacypages[0] = k.dialogue.privacypages[3];
+  tap("playbtn");
+  ASSERT_TRUE(settledIn("gamescreen"));
+  tap("backbtn");
+  ASSERT_TRUE(settledIn("landingscreen"));
+  EXPECT_EQ(a().Constants.get(), &k);
+  EXPECT_EQ(a().Constants->dialogue.at("privacypositions").num("maskY"), 604);
+  EXPECT_EQ(a().Constants->dialogue.at("abouttbvpositions").num("maskY"), 534);
+  EXPECT_EQ(a().Constants->dialogue.privacypages[0], "gfx/dialogue/privacy_page_0001B.jpg");
+}
+
 TEST_F(FirstScenes, EveryLandingEntryRunsItsLaunchCheckTwoSecondsLater) {
   for (int entry = 1; entry <= 2; ++entry) {
     SCOPED_TRACE("entry " + std::to_string(entry));

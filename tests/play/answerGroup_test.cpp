@@ -310,14 +310,15 @@ TEST_F(AnswerGroupTest, WordLetterTakenBackClosesUpKeepsNamesAndFliesHome) {
   EXPECT_FLOAT_EQ(rows->activeAnswerObjects()[1]->x, 68);  // closed up
   EXPECT_EQ(rows->activeanswerbkg()->path(), "gfx/letters/active_answer_bkg_2.png");
 
-  // The letter flies from where it stood to its tile's centre and lands there in 200 ms.
+  // The letter flies from where it stood to 50 right of its tile's corner and 60 above it, and
+  // lands there in 200 ms.
   ASSERT_EQ(flyingLetters(), 1);
   auto* fl = dynamic_cast<qp::FlyLetter*>(host.scene->child(host.scene->numChildren() - 1));
   ASSERT_NE(fl, nullptr);
   EXPECT_EQ(fl->info().letter, "E");
   EXPECT_DOUBLE_EQ(fl->info().startx, fromX);
-  EXPECT_DOUBLE_EQ(fl->info().endx, 100 + 80 * 2 + 40);
-  EXPECT_DOUBLE_EQ(fl->info().endy, 840);
+  EXPECT_DOUBLE_EQ(fl->info().endx, 100 + 80 * 2 + 50);
+  EXPECT_DOUBLE_EQ(fl->info().endy, 800 - 60);
   EXPECT_DOUBLE_EQ(fl->info().duration, 200);
   EXPECT_DOUBLE_EQ(fl->info().endmag, 0.75);
   f.advance(190);

@@ -144,27 +144,11 @@ TEST_F(GameSceneTest, AReplaySavesTheTutorialPuzzleUnderItsOwnNumber) {
 
 // A copy of the build's resources in which puzzle 8 cannot be read as a puzzle and puzzle 9 reads
 // but cannot be played. Built before the game's session, which is made on it.
-struct BrokenResources {
+struct BrokenResources : qptest::ResourceCopy {
   BrokenResources() {
-    const std::string built = qptest::resourcesDir();
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(built, ec))
-      if (e.path().filename() != "puzzles")
-        std::filesystem::create_symlink(e.path(), dir.file(e.path().filename().string()), ec);
-    plat::io::makeDirs(dir.file("puzzles"));
-    for (const auto& e : std::filesystem::directory_iterator(built + "/puzzles", ec))
-      std::filesystem::copy_file(e.path(), dir.file("puzzles/" + e.path().filename().string()), ec);
-    plat::io::writeAtomic(dir.file("puzzles/ruvud_00008.xml"), "not a puzzle");
-    plat::io::writeAtomic(dir.file("puzzles/ruvud_00009.xml"),
-                          "<puzzle><PuzzleType v=\"qx\"/><Answers v=\"ZZZ,QQQ\"/><AlphaLetters v=\"A,B\"/>"
-                          "<ImageFileName v=\"none.jpg\"/></puzzle>");
+    writePuzzleFile("ruvud_00008.xml", "not a puzzle");
+    writePuzzleFile("ruvud_00009.xml", puzzleXml("qx", "ZZZ,QQQ", "A,B"));
   }
-  qptest::AppFixture::Options options() const {
-    qptest::AppFixture::Options o;
-    o.resources = dir.path();
-    return o;
-  }
-  qptest::TempDir dir;
 };
 
 class BrokenPuzzle : private BrokenResources, public GameSceneTest {
@@ -182,7 +166,14 @@ class BrokenPuzzle : private BrokenResources, public GameSceneTest {
     return out;
   }
 
-  void expectProblemThenLanding(const std::map<std::string, std::string>& before) {
+  // The problem alert, then the landing scene. The stores stay as they were, except for a main
+  // save of the unreadable puzzle: that one is set aside whole as "quil_main.txt.damaged" and the
+  // main file holds no saved game any more.
+  void expectProblemThenLanding(std::map<std::string, std::string> before, bool mainSetAside = false) {
+    if (mainSetAside) {
+      before["quil_main.txt.damaged"] = before.at("quil_main.txt");
+      before.erase("quil_main.txt");
+    }
     ASSERT_GE(alertsShown(), 1);
     const plat::AlertRecord& r = f.ctx().alerts.history().back();
     EXPECT_EQ(r.title, "PUZZLE PROBLEM");
@@ -193,11 +184,23 @@ class BrokenPuzzle : private BrokenResources, public GameSceneTest {
     EXPECT_EQ(r.buttons, std::vector<std::string>{"OK"});
     ASSERT_TRUE(answerAlert(1));
     EXPECT_TRUE(settledIn("landingscreen"));
-    EXPECT_EQ(storeFiles(), before);
+    auto after = storeFiles();
+    if (mainSetAside) {
+      EXPECT_FALSE(a().saveObject->returnIfSavedGame("main"));
+      EXPECT_NE(after["quil_main.txt"], before.at("quil_main.txt.damaged"));
+      after.erase("quil_main.txt");
+    }
+    EXPECT_EQ(after, before);
+  }
+  // Play on the landing scene, as the player taps it, up to the game scene.
+  qp::Gamescreen* play() {
+    if (!tapName("playbtn") || !settledIn("gamescreen")) return nullptr;
+    f.advance(1500);
+    return scene();
   }
 };
 
-TEST_F(BrokenPuzzle, AtTheFirstBuildNothingIsBuiltAndTheStoresStay) {
+TEST_F(BrokenPuzzle, AtTheFirstPlayNothingIsBuiltAndTheSaveIsSetAsideForTheNext) {
   for (int level : {8, 9}) {
     SCOPED_TRACE(level);
     quiet();
@@ -206,15 +209,27 @@ TEST_F(BrokenPuzzle, AtTheFirstBuildNothingIsBuiltAndTheStoresStay) {
     plat::json::Json rec = savedRecord(7, {});
     rec["levelnum"] = level;
     writeMainSave(rec);
+    f.plat().scenes.gotoScene("landingscreen", "none");
+    ASSERT_TRUE(settledIn("landingscreen"));
     const auto before = storeFiles();
-    f.plat().scenes.gotoScene("gamescreen", "none");
+    ASSERT_TRUE(tapName("playbtn"));
     ASSERT_TRUE(settledIn("gamescreen"));
     qp::Gamescreen* s = scene();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->letterGroup(), nullptr);
     EXPECT_EQ(s->answerGroup(), nullptr);
     EXPECT_EQ(s->statusBar(), nullptr);
-    expectProblemThenLanding(before);
+    expectProblemThenLanding(before, true);
+    // The next Play goes on with the next puzzle in order, and the one after it finds no save.
+    const int shown = alertsShown();
+    s = play();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->puzzleInfo);
+    EXPECT_EQ(s->puzzleInfo->numberstring, "00007");
+    EXPECT_NE(s->letterGroup(), nullptr);
+    EXPECT_EQ(alertsShown(), shown) << newestAlertTitle();
+    s->statusBarClickedBack();
+    ASSERT_TRUE(settledIn("landingscreen"));
   }
 }
 
@@ -248,7 +263,7 @@ TEST_F(BrokenPuzzle, AtTheNextPuzzleTheSolvedBoardStaysUntilTheProblemIsAnswered
   ASSERT_TRUE(pressContinue());
   ASSERT_EQ(scene(), s);
   EXPECT_EQ(s->puzzleInfo->numberstring, "00004") << "the solved puzzle stays";
-  expectProblemThenLanding(before);
+  expectProblemThenLanding(before, true);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "play/contentMgr.h"
 #include "play/gamescreen_fixture.h"
 #include "play/letterGroup.h"
+#include "ui/button_ui.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -120,35 +122,77 @@ INSTANTIATE_TEST_SUITE_P(
                  "di_skipping"},
         SkipCase{"no", {}, {}, {}, 2, "SKIP THIS PUZZLE?", {}, 6, 7, {}, "gamescreen"}));
 
-TEST(SkipAlert, TextsByTheSkipList) {
-  qptest::AppFixture f;
-  qp::App app(f.ctx());
+// The skip button of the board, as the player taps it: the alert drawn for each state of the skip
+// list, with its full texts, button labels and sound.
+TEST_F(GameSceneTest, TheSkipButtonShowsTheAlertOfTheSkipList) {
+  const std::string confirm = "Please confirm that you\nwish to skip this puzzle and\nsolve it later.\n\n";
+  const std::string three = "Players may have three \"skipped\" puzzles. This will be\nyour ";
   struct Case {
-    int n;
     std::vector<int> list;
-    std::string title, textEnd, firstId, sound;
+    std::optional<int> playing;  // a skipped puzzle being played
+    std::string title, text, first, sound;
   };
   const Case cases[] = {
-      {7, {}, "SKIP THIS PUZZLE?", "your first of three.", "yes_skip", "gliphup1"},
-      {7, {2}, "SKIP THIS PUZZLE?", "your second of three.", "yes_skip", "gliphup1"},
-      {7, {2, 3}, "SKIP THIS PUZZLE?", "before you may skip again.", "yes_skip", "gliphup1"},
-      {7, {2, 3, 4}, "3 SKIPPED PUZZLES!", "skip the present puzzle.", "view_skipped", "badoomph"},
-      {3, {2, 3, 4}, "SKIP THIS AGAIN?", "(3)\nwill not be changed.", "again_skip", "gliphup1"},
+      {{}, {}, "SKIP THIS PUZZLE?", confirm + three + "first of three.", "YES - SKIP", "gliphup1"},
+      {{2}, {}, "SKIP THIS PUZZLE?", confirm + three + "second of three.", "YES - SKIP", "gliphup1"},
+      {{2, 3},
+       {},
+       "SKIP THIS PUZZLE?",
+       "Please confirm that you\nwish to skip this puzzle.\n\nYou presently have two \"skipped\" puzzles. "
+       "Once "
+       "you have three, you must solve a previously skipped puzzle before you may skip again.",
+       "YES - SKIP",
+       "gliphup1"},
+      {{2, 4, 5},
+       {},
+       "3 SKIPPED PUZZLES!",
+       "You have the maximum number of three \"skipped\" puzzles: #2, #4 and #5.\n\nSolve one of those "
+       "three. "
+       "Then, after solving that one, you may return and skip the present puzzle.",
+       "SOLVE ONE",
+       "badoomph"},
+      {{2, 3, 4},
+       4,
+       "SKIP THIS AGAIN?",
+       "This is a puzzle that\nyou skipped previously.\n\nThe number of \"skipped\" puzzles in your list "
+       "(3)\nwill not be changed.",
+       "SKIP AGAIN",
+       "gliphup1"},
   };
   for (const Case& c : cases) {
-    const qp::IconAlertContent k = Gamescreen::skipAlertContent(c.n, c.list);
-    EXPECT_EQ(k.title.at(0).text, c.title);
-    EXPECT_EQ(k.title.at(0).size, qp::Value(40));
-    const std::string& t = k.text.at(0);
-    EXPECT_EQ(t.substr(t.size() - c.textEnd.size()), c.textEnd) << t;
-    ASSERT_EQ(k.buttons.size(), 2u);
-    EXPECT_EQ(k.buttons[0].id, c.firstId);
-    EXPECT_EQ(k.buttons[1].id, "no_skip");
-    EXPECT_EQ(k.buttons[1].label, "CANCEL");
-    EXPECT_FALSE(k.buttons[0].back || k.buttons[1].back);
-    EXPECT_EQ(k.sound.at(0), c.sound);
+    SCOPED_TRACE(c.title + " " + std::to_string(c.list.size()));
+    restartApp();
+    quiet();
+    completeUpTo(6);
+    const std::vector<int> held = a().contentMgr->returnSkippedPuzzles("main");
+    for (int n : held) a().contentMgr->removeSkippedPuzzle(n, "main");
+    for (int n : c.list) a().contentMgr->newSkippedPuzzle(n, "main");
+    a().GBL->set("playingSkippedPuzzle", c.playing.has_value());
+    if (c.playing) a().GBL->set("activeSkippedPuzzle", *c.playing);
+    Gamescreen* s = enter();
+    ASSERT_NE(s, nullptr);
+    f.takeSounds();
+    ASSERT_TRUE(tapObject(s->letterGroup()->skipBtn()));
+    f.advance(400);
+    auto text = [&](const std::string& name) {
+      auto* t = dynamic_cast<plat::Text*>(f.plat().stage.root().find(name));
+      return t && t->visibleOnStage() ? t->text() : std::string("(not drawn)");
+    };
+    EXPECT_EQ(text("iconalert_title"), c.title);
+    EXPECT_EQ(text("iconalert_text"), c.text);
+    auto label = [&](int k) {
+      auto* b =
+          dynamic_cast<qp::ButtonUi*>(f.plat().stage.root().find("iconalert_button" + std::to_string(k)));
+      return b && b->visibleOnStage() && b->text ? b->text->text() : std::string("(not drawn)");
+    };
+    EXPECT_EQ(label(1), c.first);
+    EXPECT_EQ(label(2), "CANCEL");
+    const auto played = f.takeSounds();
+    EXPECT_NE(std::find(played.begin(), played.end(), c.sound), played.end()) << c.sound;
+    ASSERT_TRUE(tapIconAlertButton(2));
+    s->statusBarClickedBack();
+    ASSERT_TRUE(settledIn("landingscreen"));
   }
-  EXPECT_NE(Gamescreen::skipAlertContent(9, {2, 4, 5}).text[0].find("#2, #4 and #5."), std::string::npos);
 }
 
 // ---- a skipped puzzle is counted once
@@ -363,3 +407,46 @@ TEST_F(GameSceneOnApple, SyncAtTheEndOfAPuzzleJumpsToTheOtherDevicesNextPuzzle) 
 }
 
 }  // namespace
+
+namespace lastlevel {
+
+// Every level is done once the last skipped puzzle is solved. Without a main save the
+// "* LAST LEVEL *" alert ends the run; with one, its puzzle (still unsolved) is played instead.
+TEST_F(GameSceneTest, WithEveryLevelDoneAMainSaveIsPlayedBeforeTheLastLevelAlert) {
+  quiet();
+  const int qty = a().contentMgr->returnMainLevelsCompleted().qtylevels;
+  ASSERT_GT(qty, 10);
+  completeUpTo(qty);
+  ASSERT_EQ(completed(), qty);
+  for (bool mainSave : {false, true}) {
+    SCOPED_TRACE(mainSave ? "a main save of 3" : "no main save");
+    a().contentMgr->newSkippedPuzzle(5, "main");
+    if (mainSave)
+      writeMainSave(savedRecord(3, {"let_001"}));
+    else
+      a().saveObject->wipeOneGameSaveData("main");
+    a().GBL->set("playingSkippedPuzzle", true);
+    a().GBL->set("activeSkippedPuzzle", 5);
+    Gamescreen* s = enter();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->puzzleInfo->numberstring, "00005");
+    ASSERT_TRUE(solve());
+    const int shown = alertsShown();
+    ASSERT_TRUE(pressContinue());
+    if (mainSave) {
+      EXPECT_EQ(alertsShown(), shown) << newestAlertTitle();
+      EXPECT_EQ(s->puzzleInfo->numberstring, "00003");
+      EXPECT_EQ(s->letterGroup()->clickedPropArray(), std::vector<std::string>{"let_001"}) << "restored";
+    } else {
+      ASSERT_EQ(alertsShown(), shown + 1);
+      EXPECT_EQ(newestAlertTitle(), "* LAST LEVEL *");
+      EXPECT_NE(f.ctx().alerts.history().back().message.find("(#" + std::to_string(qty) + ")"),
+                std::string::npos);
+      ASSERT_TRUE(answerAlert(1));
+    }
+    f.plat().scenes.gotoScene("landingscreen", "none");
+    ASSERT_TRUE(settledIn("landingscreen"));
+  }
+}
+
+}  // namespace lastlevel

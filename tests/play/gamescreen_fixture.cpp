@@ -1,5 +1,6 @@
 #include "play/gamescreen_fixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -21,6 +22,33 @@
 #include "ui/ui.h"
 
 namespace qptest {
+
+ResourceCopy::ResourceCopy() {
+  const std::string built = resourcesDir();
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(built, ec))
+    if (e.path().filename() != "puzzles")
+      std::filesystem::create_symlink(e.path(), dir.file(e.path().filename().string()), ec);
+  plat::io::makeDirs(dir.file("puzzles"));
+  for (const auto& e : std::filesystem::directory_iterator(built + "/puzzles", ec))
+    std::filesystem::copy_file(e.path(), dir.file("puzzles/" + e.path().filename().string()), ec);
+}
+
+void ResourceCopy::writePuzzleFile(const std::string& name, const std::string& text) {
+  plat::io::writeAtomic(dir.file("puzzles/" + name), text);
+}
+
+std::string ResourceCopy::puzzleXml(const std::string& type, const std::string& answers,
+                                    const std::string& letters) {
+  return "<puzzle><PuzzleType v=\"" + type + "\"/><Answers v=\"" + answers + "\"/><AlphaLetters v=\"" +
+         letters + "\"/><ImageFileName v=\"none.jpg\"/></puzzle>";
+}
+
+AppFixture::Options ResourceCopy::options() const {
+  AppFixture::Options o;
+  o.resources = dir.path();
+  return o;
+}
 
 GameSceneTest::GameSceneTest(AppFixture::Options o) : f(std::move(o)) {
   qp::registerScenes(f.plat().scenes);

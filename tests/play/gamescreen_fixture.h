@@ -15,8 +15,22 @@
 #include "play/gamescreen.h"
 #include "play/xml_parse.h"
 #include "support/app_fixture.h"
+#include "support/harness.h"
 
 namespace qptest {
+
+// A copy of the build's resources whose puzzles folder is the test's own: puzzle files and the
+// puzzle list can be rewritten before the game's session is made on it (options()).
+struct ResourceCopy {
+  ResourceCopy();
+  // Writes puzzles/name (for example "ruvud_00008.xml" or "allpuzzles.txt").
+  void writePuzzleFile(const std::string& name, const std::string& text);
+  // A puzzle file of the given type, answers ("HEAT,WAVE") and letters ("A,A,E,E,H,T,V,W").
+  static std::string puzzleXml(const std::string& type, const std::string& answers,
+                               const std::string& letters);
+  AppFixture::Options options() const;
+  TempDir dir;
+};
 
 class GameSceneTest : public ::testing::Test {
  protected:

@@ -1,9 +1,12 @@
 // The game scene during play: the need-help chain, the kinds it draws, the new-type alert, the
 // shake reminder and the shake, the host's hint and the helpers.
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "dialogues/di_helpermenu.h"
 #include "dialogues/di_tobrinhint.h"
+#include "dialogues/type_overlay.h"
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
 #include "frame/prefMgr.h"
@@ -13,7 +16,10 @@
 #include "play/contentMgr.h"
 #include "play/gamescreen_fixture.h"
 #include "play/letterGroup.h"
+#include "play/letterSquare.h"
+#include "ui/flyLetter.h"
 #include "ui/statusBar.h"
+#include "ui/ui.h"
 
 namespace {
 
@@ -40,8 +46,15 @@ TEST_F(GameSceneTest, NeedHelpDelaysGrowByFifteenPercentAndGoBackAtTheNextPuzzle
     f.advance(40);
     ASSERT_EQ(alertsShown(), shown + 1);
     EXPECT_EQ(a().Constants->gameStage, "alertshowing");
-    const auto& titles = Gamescreen::needHelpTitles(s->lastAlertType);
-    EXPECT_NE(std::find(titles.begin(), titles.end(), newestAlertTitle()), titles.end());
+    // The title is one of the three of the kind drawn, and the text opens as that kind's do.
+    const std::map<std::string, std::set<std::string>> titles{
+        {"helpers", {"TOUGH ONE?", "CHALLENGING!", "HARD ONE?"}},
+        {"skip", {"DIFFICULT PUZZLE?", "ARE YOU PUZZLED?", "TIME TO SKIP?"}},
+        {"social", {"ASK A FRIEND!", "USE A LIFELINE!", "REACH OUT!"}}};
+    ASSERT_TRUE(titles.count(s->lastAlertType)) << s->lastAlertType;
+    EXPECT_TRUE(titles.at(s->lastAlertType).count(newestAlertTitle()))
+        << s->lastAlertType << ": " << newestAlertTitle();
+    EXPECT_NE(f.ctx().alerts.history().back().message.find("--    Tobrin    --"), std::string::npos);
     ASSERT_TRUE(answerAlert(1));
     EXPECT_EQ(a().Constants->gameStage, "game");
   }
@@ -225,12 +238,125 @@ TEST_F(GameSceneTest, TheHelpersMenuHoldsPlayAndItsCancelRearmsTheNeedHelp) {
   auto* menu = s->registry.findAs<qp::DiHelpermenu>(*name);
   ASSERT_NE(menu, nullptr);
   f.advance(400);
-  menu->tappedBack();
+  ASSERT_TRUE(tapObject(menu->backBtn.get()));
+  const double closedAt = f.plat().runtime.now();
   f.advance(400);
   EXPECT_EQ(a().Constants->gameStage, "game");
   EXPECT_TRUE(s->answerGroup()->active());
-  EXPECT_TRUE(s->needHelpPending() || s->alertShownToViewAwardedVideo);
   EXPECT_TRUE(s->registry.empty());
+  // No network has a video ready: the earn-coins offer declines and the need-help alert is armed
+  // again with the delay in force.
+  EXPECT_FALSE(s->alertShownToViewAwardedVideo);
+  ASSERT_TRUE(s->needHelpPending());
+  EXPECT_NEAR(s->needHelpDue() - closedAt, s->needHelpDelayTime, 1000.0 / 60 + 1e-6);
+  const int shown = alertsShown();
+  f.advance(Gamescreen::kEarnCoinsMs + 100);
+  EXPECT_EQ(alertsShown(), shown) << newestAlertTitle();
+}
+
+// The earn-coins offer, each time the helpers menu is left with its back button: whatever the
+// draw, with no video ready (no network client is in yet), with 60 coins or more, or without an
+// ad manager, it is declined, nothing is shown and the need-help alert is armed again.
+TEST_F(GameSceneTest, LeavingTheHelpersMenuNeverOffersCoinsWithoutAVideo) {
+  quiet();
+  completeUpTo(6);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  struct Case {
+    const char* what;
+    int coins;
+    bool adMgr;
+  };
+  for (const Case& c :
+       {Case{"few coins", 10, true}, Case{"60 coins", 60, true}, Case{"no ad manager", 10, false}}) {
+    SCOPED_TRACE(c.what);
+    a().contentMgr->incrementMainLevelsCompleted(0, c.coins - coins());
+    ASSERT_EQ(coins(), c.coins);
+    if (!c.adMgr) a().adMgr.reset();
+    for (int k = 0; k < 8; ++k) {  // eight draws: the 1-in-4 chance comes up
+      s->showHelperMenuDialogue();
+      f.advance(400);
+      auto name = s->returnDialogueNameBeginsWith("menu_");
+      ASSERT_TRUE(name);
+      const int shown = alertsShown();
+      ASSERT_TRUE(tapName("backBtn"));
+      f.advance(Gamescreen::kEarnCoinsMs + 400);
+      EXPECT_EQ(alertsShown(), shown) << newestAlertTitle();
+      EXPECT_FALSE(s->alertShownToViewAwardedVideo);
+      EXPECT_TRUE(s->needHelpPending());
+      EXPECT_EQ(a().Constants->gameStage, "game");
+    }
+  }
 }
 
 }  // namespace
+
+namespace flyback {
+
+// A letter tapped in the word in progress flies back towards its tile and is drawn, as it lands,
+// 50 points right of the tile's drawn corner and 60 above it.
+TEST_F(GameSceneTest, ALetterTakenBackLandsAboveTheCornerOfItsTile) {
+  quiet();
+  completeUpTo(6);
+  Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  qp::LetterGroup& board = *s->letterGroup();
+  const std::string letter = board.tile("let_001")->returnLetter();
+  ASSERT_TRUE(spell(letter));
+  ASSERT_EQ(board.clickedPropArray(), std::vector<std::string>{"let_001"});
+  const plat::Bounds tile = board.tile("let_001")->letterBtn()->stageBounds();
+  ASSERT_EQ(s->answerGroup()->activeAnswerObjects().size(), 1u);
+  ASSERT_TRUE(tapObject(s->answerGroup()->activeAnswerObjects()[0]));
+  qp::FlyLetter* fl = nullptr;
+  for (int i = s->group()->numChildren() - 1; i >= 0 && !fl; --i)
+    fl = dynamic_cast<qp::FlyLetter*>(s->group()->child(i));
+  ASSERT_NE(fl, nullptr) << "the letter flies back in the scene";
+  EXPECT_EQ(fl->lettertext()->text(), letter);
+  EXPECT_DOUBLE_EQ(fl->info().endx, tile.xMin + 50);
+  EXPECT_DOUBLE_EQ(fl->info().endy, tile.yMin - 60);
+  const plat::Watch flying = fl->watch();
+  auto gap = [&] {
+    const plat::Bounds b = fl->bkg()->stageBounds();
+    return std::hypot((b.xMin + b.xMax) / 2 - (tile.xMin + 50), (b.yMin + b.yMax) / 2 - (tile.yMin - 60));
+  };
+  // Drawn on its last frame (the twelfth of 200 ms) within one frame's step of that point.
+  const double whole = gap();
+  ASSERT_GT(whole, 100);
+  f.advance(200 - 1000.0 / 60);
+  ASSERT_TRUE(flying.alive());
+  EXPECT_LE(gap(), whole / 12 + 1);
+  f.advance(50);
+  EXPECT_FALSE(flying.alive());
+  EXPECT_EQ(board.tile("let_001")->alpha, 1.f) << "the tile shows fully again";
+}
+
+}  // namespace flyback
+
+namespace newtype {
+
+// "WATCH NOW" on the new-type alert: play stays off and the type's definition card comes up.
+TEST_F(GameSceneTest, WatchNowOnTheNewTypeAlertShowsTheDefinitionCard) {
+  completeUpTo(6);  // puzzle 7, homophones, never met
+  a().prefObject->setPref("remindAboutShaking", "100000");
+  Gamescreen* s = enter(0);
+  ASSERT_NE(s, nullptr);
+  f.advance(450);
+  ASSERT_EQ(newestAlertTitle(), "New Puzzle Type: Hp");
+  EXPECT_EQ(f.ctx().alerts.history().back().buttons, (std::vector<std::string>{"NO THANKS", "WATCH NOW"}));
+  f.takeSounds();
+  ASSERT_TRUE(answerAlert(2));
+  const auto played = f.takeSounds();
+  EXPECT_NE(std::find(played.begin(), played.end(), "success3"), played.end());
+  EXPECT_FALSE(s->answerGroup()->active());
+  EXPECT_FALSE(s->shakeListenerOn);
+  f.advance(1200);
+  ASSERT_NE(s->typeOverlay(), nullptr);
+  plat::Image* card = s->typeOverlay()->instructions.get();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->visibleOnStage());
+  EXPECT_EQ(s->typeOverlay()->nowShowing, "instructions");
+  EXPECT_EQ(s->typeOverlay()->instructions->path(), "gfx/typegfx/type_definition_hp.png");
+  EXPECT_FALSE(s->answerGroup()->active()) << "play waits for the card";
+}
+
+}  // namespace newtype

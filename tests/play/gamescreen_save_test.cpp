@@ -17,6 +17,7 @@
 #include "play/gamescreen_fixture.h"
 #include "play/imageHolder.h"
 #include "play/letterGroup.h"
+#include "ui/button_ui.h"
 #include "ui/statusBar.h"
 #include "ui/ui.h"
 
@@ -197,23 +198,32 @@ TEST(ShareText, ByTypeAndLetterCount) {
     EXPECT_EQ(Gamescreen::puzzleTextDescription(rec(type, "UP,DOWN", "DNOPUW")).rfind(title, 0), 0u);
 }
 
-TEST_F(GameSceneTest, ShareDuringPlayOpensTheDialogueAndClosingGivesPlayBack) {
+// The board's share button and the dialogue's Done, as the player taps them: play stops under the
+// dialogue, the share picture is written, and Done gives play and the need-help alert back.
+TEST_F(GameSceneTest, ShareDuringPlayOpensTheDialogueAndDoneGivesPlayBack) {
   quiet();
   completeUpTo(6);
   Gamescreen* s = enter();
   ASSERT_NE(s, nullptr);
-  s->tappedShareButtonDuringPuzzle();
+  ASSERT_TRUE(tapObject(s->letterGroup()->socialBtn()));
   EXPECT_FALSE(s->answerGroup()->active());
   f.advance(600);
   ASSERT_TRUE(fileExists("boardcapture.png"));
   ASSERT_TRUE(fileExists("gamecapture.png"));
+  EXPECT_GT(fileText("gamecapture.png").size(), 1000u);
   auto name = s->returnDialogueNameBeginsWith("sharegraphic_");
   ASSERT_TRUE(name);
+  auto* d = s->registry.findAs<qp::DiSharegraphic>(*name);
+  ASSERT_NE(d, nullptr);
+  EXPECT_TRUE(d->shareBtn->visibleOnStage());
   EXPECT_FALSE(s->needHelpPending());
-  s->closeShareDialogue(*name);
+  ASSERT_TRUE(tapObject(d->backBtn.get()));
+  f.advance(600);
+  EXPECT_FALSE(s->returnDialogueNameBeginsWith("sharegraphic_"));
   EXPECT_TRUE(s->registry.empty());
   EXPECT_TRUE(s->answerGroup()->active());
-  EXPECT_TRUE(s->needHelpPending());
+  ASSERT_TRUE(s->needHelpPending());
+  EXPECT_NEAR(s->needHelpDue() - f.plat().runtime.now(), s->needHelpDelayTime, 700);
 }
 
 TEST_F(GameSceneTest, AFailedShareTurnsBackOnWhatItTurnedOff) {

@@ -580,16 +580,27 @@ TEST_F(LetterGroupTest, RemovedBoardGetsNoLaterCallback) {
   EXPECT_TRUE(scene->calls.empty());
 }
 
+// The scene tears the board down from inside playerCompletedLevel, as leaving the game does: the
+// board's tap handling stops there, and nothing it had under way (the save of the tap, the
+// last answer's flights, the game-over row's timers) reaches the scene afterwards.
 TEST_F(LetterGroupTest, BoardRemovedFromInsideItsOwnCallbackStopsCleanly) {
   build(puzzle("HEATWAVE", "HEAT,WAVE"));
-  scene->onCall = [this](const std::string& call) {
-    if (call == "playerCompletedLevel") scene->teardown();
+  std::vector<std::string> afterTeardown;
+  bool tornDown = false;
+  scene->onCall = [&](const std::string& call) {
+    if (tornDown) afterTeardown.push_back(call);
+    if (call == "playerCompletedLevel" && !tornDown) {
+      tornDown = true;
+      scene->teardown();
+    }
   };
   ASSERT_TRUE(spell("HEAT"));
   ASSERT_TRUE(spell("WAV"));
   ASSERT_TRUE(tapTile("let_008"));
+  ASSERT_TRUE(tornDown);
   EXPECT_EQ(scene->board(), nullptr);
-  advance(2000);
+  advance(5000);
+  EXPECT_TRUE(afterTeardown.empty()) << afterTeardown.front();
 }
 
 // ---------------------------------------------------------------- invariants under random play

@@ -238,6 +238,35 @@ TEST_F(LetterSquareTest, ScriptedPressAndReleaseGoThroughTheBoard) {
   EXPECT_TRUE(t->buttonTouchable());  // no re-tap guard
 }
 
+// A scripted release the board refuses (the word would be too long) leaves the tile free and
+// opaque: the player's next tap on it adds the letter, it does not take one back.
+TEST_F(LetterSquareTest, ARefusedScriptedReleaseFreesTheTile) {
+  struct Case {
+    const char* answer;
+    bool freed;
+  };
+  for (const Case& c : {Case{"TOOLONG", true}, Case{"PROBLEM", true}, Case{"OK", false}}) {
+    SCOPED_TRACE(c.answer);
+    fake.calls.clear();
+    LetterSquare* t = make(2, 1, 2);
+    advance(1000);
+    fake.clickAnswer = c.answer;
+    t->doLetterRelease(100);
+    advance(200);
+    EXPECT_EQ(fake.calls, std::vector<std::string>{"clicked let_001 E"});
+    EXPECT_EQ(t->userClicked(), !c.freed);
+    EXPECT_FLOAT_EQ(t->alpha, c.freed ? 1.f : 0.3f);
+    fake.clickAnswer = "OK";
+    advance(1000);  // past any re-tap guard
+    tap(t);
+    ASSERT_EQ(fake.calls.size(), 2u);
+    EXPECT_EQ(fake.calls[1], c.freed ? "clicked let_001 E" : "unclicked let_001 E");
+    t->remove();
+    t->removeSelf();
+    frames(1);
+  }
+}
+
 TEST_F(LetterSquareTest, RemovedTileGetsNoLaterCall) {
   LetterSquare* one = make(1, 1, 6);
   one->showLetterPress(100);
@@ -248,16 +277,28 @@ TEST_F(LetterSquareTest, RemovedTileGetsNoLaterCall) {
   EXPECT_TRUE(fake.calls.empty());
 }
 
+// The last tile tells the board when the tiles pop in and when the last one is in place, and its
+// scripted release reports the tap; once the board's life has ended none of these reaches it.
 TEST_F(LetterSquareTest, GoneBoardIsNeverCalled) {
-  auto board = std::make_unique<FakeBoard>();
-  qp::uienv::setGlobalAnchorPoints("topleft");
-  LetterSquare* t = LetterSquare::create(scene->group(), 1, 1, board.get(), board->life.watch(), "A",
-                                         "let_001", 1, true, 2);
-  qp::uienv::setGlobalAnchorPoints("center");
-  t->doLetterRelease(100);
-  board.reset();
-  advance(1500);  // shows (last tile), tile 1's activation, the scripted release: none reaches it
-  EXPECT_TRUE(t->shown());
+  for (bool boardAlive : {true, false}) {
+    SCOPED_TRACE(boardAlive ? "board alive" : "board gone");
+    FakeBoard board;
+    qp::uienv::setGlobalAnchorPoints("topleft");
+    LetterSquare* t =
+        LetterSquare::create(scene->group(), 1, 1, &board, board.life.watch(), "A", "let_001", 1, true, 2);
+    qp::uienv::setGlobalAnchorPoints("center");
+    t->doLetterRelease(100);
+    if (!boardAlive) board.life.kill();
+    advance(1500);  // shows (last tile), tile 1's activation, the scripted release
+    EXPECT_TRUE(t->shown());
+    if (boardAlive)
+      EXPECT_EQ(board.calls, (std::vector<std::string>{"clicked let_001 A", "poppingIn", "inPlace"}));
+    else
+      EXPECT_TRUE(board.calls.empty()) << board.calls.front();
+    t->remove();
+    t->removeSelf();
+    frames(1);
+  }
 }
 
 }  // namespace

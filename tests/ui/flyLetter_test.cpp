@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -247,6 +248,8 @@ TEST(FlyLetterRender, CursorAndLettersMidFlight) {
     FlyLetter::create(FlyLetterInfo{std::string(1, word[i]), 120.0 + 140 * i, 800, 200.0 + 100 * i, 200, 1,
                                     0.75, 300.0 + 100 * i, "straight"},
                       nullptr, "let_" + std::to_string(i + 1), k);
+  // A tile standing still at its full size, to measure the others against.
+  FlyLetter::create(FlyLetterInfo{"Q", 650, 900, 650, 900, 1, 1, 1e6, "straight"}, nullptr, "let_ref", k);
   h.advance(150);
 
   plat::headless::OffscreenRenderer r(h.plat(), 768, 1024);
@@ -258,15 +261,57 @@ TEST(FlyLetterRender, CursorAndLettersMidFlight) {
   ASSERT_TRUE(r.savePng(path));
   EXPECT_GT(std::filesystem::file_size(path), 0u);
 
-  // The first letter is halfway: (160, 500), at 0.875 of its size. Its tile is light, unlike the
-  // background, and its black letter sits a little above the tile's middle.
+  // Each letter is drawn where its straight flight has brought it after 150 ms, at its scale for
+  // that moment, and nowhere else: its start and its end show the background. Its tile is light
+  // and its black letter sits a little above the tile's middle.
   auto rgb = [&](int x, int y) { return r.pixel(x, y) >> 8; };
   const unsigned backgroundRgb = rgb(5, 5);
-  EXPECT_NE(rgb(160 - 24, 500 + 20), backgroundRgb);
-  EXPECT_NE(rgb(160 + 24, 500 + 20), backgroundRgb);
-  // The hand is visible somewhere on its curve, nowhere near its parking place.
+  auto lum = [&](int x, int y) {
+    const unsigned p = rgb(x, y);
+    return int((p >> 16) & 255) + int((p >> 8) & 255) + int(p & 255);
+  };
+  // Pixels of a box centred at (cx, cy) that are not the background.
+  auto drawnIn = [&](double cx, double cy, int half) {
+    int n = 0;
+    for (int y = int(cy) - half; y <= int(cy) + half; ++y)
+      for (int x = int(cx) - half; x <= int(cx) + half; ++x)
+        if (rgb(x, y) != backgroundRgb) ++n;
+    return n;
+  };
+  // The width of the drawn tile along a row below its letter.
+  auto drawnWidth = [&](double cx, double y) {
+    int left = int(cx), right = int(cx);
+    while (left > 0 && rgb(left - 1, int(y)) != backgroundRgb) --left;
+    while (right < 767 && rgb(right + 1, int(y)) != backgroundRgb) ++right;
+    return right - left + 1;
+  };
+  const int fullWidth = drawnWidth(650, 900 + 32 * 0.7);
+  ASSERT_GT(fullWidth, 40);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(word[i]);
+    const double t = 150.0 / (300.0 + 100 * i);
+    const double sx = 120.0 + 140 * i, ex = 200.0 + 100 * i;
+    const double cx = sx + (ex - sx) * t, cy = 800 + (200 - 800) * t;
+    const double half = 32 * (1 + (0.75 - 1) * t);  // half the 64-point tile at the scale of now
+    EXPECT_NE(rgb(int(cx - half * 0.6), int(cy + half * 0.7)), backgroundRgb) << "the tile's lower left";
+    EXPECT_NE(rgb(int(cx + half * 0.6), int(cy + half * 0.7)), backgroundRgb) << "the tile's lower right";
+    EXPECT_NEAR(drawnWidth(cx, cy + half * 0.7), fullWidth * half / 32, 2) << "drawn at its scale of now";
+    EXPECT_EQ(rgb(int(cx - half - 4), int(cy)), backgroundRgb) << "just left of the tile";
+    EXPECT_EQ(rgb(int(cx + half + 4), int(cy)), backgroundRgb) << "just right of the tile";
+    int darkest = 3 * 255;
+    for (int y = int(cy - half / 2) - 10; y <= int(cy + half / 2) - 10; ++y)
+      for (int x = int(cx - half / 2); x <= int(cx + half / 2); ++x) darkest = std::min(darkest, lum(x, y));
+    EXPECT_LT(darkest, 120) << "the letter is drawn dark on the light tile";
+    if (i != 1) EXPECT_EQ(drawnIn(sx, 800, 20), 0) << "it has left its start";  // the hand is over E's
+    EXPECT_EQ(drawnIn(ex, 200, 20), 0) << "it has not arrived";
+  }
+  // The hand is drawn on its curve, nowhere near its parking place or its goal.
+  ASSERT_TRUE(hand->visibleOnStage());
+  const plat::Bounds hb = hand->stageBounds();
   EXPECT_GT(hand->x, 200);
   EXPECT_LT(hand->x, 500);
+  EXPECT_GT(drawnIn((hb.xMin + hb.xMax) / 2, (hb.yMin + hb.yMax) / 2, 20), 40) << "the hand's pixels";
+  EXPECT_EQ(drawnIn(500, 800, 10), 0);
 }
 
 }  // namespace
