@@ -17,6 +17,8 @@ namespace {
 constexpr float kCardParkedX = 540, kCardParkedY = -540;
 constexpr float kTypeParkedX = 192, kTypeParkedY = -271, kTypeShownX = 246, kTypeShownY = -325;
 constexpr float kVideoParkedX = -326, kVideoParkedY = 246, kVideoShownX = -270, kVideoShownY = 190;
+// Until the video panel is in, its button stays hidden and off: shown, it would do nothing.
+constexpr bool kVideoPanelIn = false;
 
 void setActive(Button* b, bool on) {
   if (!b) return;
@@ -122,7 +124,7 @@ void TypeOverlay::showCard(bool touchAfter) {
   if (Button* v = videoBtn.get()) {
     v->x = kVideoShownX;
     v->y = kVideoShownY;
-    v->isVisible = true;
+    v->isVisible = kVideoPanelIn;
   }
   if (Button* t = typeBtn.get()) {
     t->x = kTypeShownX;
@@ -141,7 +143,7 @@ void TypeOverlay::showCard(bool touchAfter) {
 void TypeOverlay::instructionsShowing() {
   nowShowing = "instructions";
   setActive(typeBtn.get(), false);
-  setActive(videoBtn.get(), true);
+  setActive(videoBtn.get(), kVideoPanelIn);
   plat::Stage& st = uienv::stage();
   if (auto* old = tapText.get()) old->removeSelf();
   plat::Text::Style s;
