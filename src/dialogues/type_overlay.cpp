@@ -6,6 +6,7 @@
 #include "platform/display/stage.h"
 #include "platform/input/input.h"
 #include "ui/handcursor.h"
+#include "ui/textFit.h"
 #include "ui/ui.h"
 #include "ui/uiEnv.h"
 
@@ -160,6 +161,7 @@ void TypeOverlay::instructionsShowing() {
     plat::Text* t = st.newText(h, text, -170, 200, s);
     t->anchorX = t->anchorY = 0;
     t->name = "typeoverlay_taptext";
+    textfit::fitLines(*t, s.boxWidth);
     tapText = t;
   }
   if (addTouchAfterShowing) {
