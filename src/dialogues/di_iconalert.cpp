@@ -7,6 +7,7 @@
 #include "frame/globalHolder.h"
 #include "platform/display/stage.h"
 #include "ui/button_ui.h"
+#include "ui/textFit.h"
 #include "ui/uiEnv.h"
 
 namespace qp {
@@ -89,10 +90,11 @@ DiIconalert* DiIconalert::create(const std::string& name, DialogueHostRef parent
     s.font = C.Franklin;
     s.size = titleSize(t.size);
     s.color = {1, 1, 1, 1};
-    s.boxWidth = 440;
+    s.boxWidth = kTitleWidth;
     s.align = plat::Align::Center;
     plat::Text* title = st.newText(panel, t.text, 30, C.isApple ? 24.f : 18.f, s);
     title->name = "iconalert_title";
+    textfit::fitLines(*title, kTitleWidth);
     a->title = title;
   }
 
@@ -104,6 +106,7 @@ DiIconalert* DiIconalert::create(const std::string& name, DialogueHostRef parent
     s.boxWidth = 400;
     s.align = plat::Align::Center;
     plat::Text* body = st.newText(panel, a->params.text.front(), 50, 0, s);
+    textfit::avoidLoneWords(*body);
     body->y = std::floor(kBodyCentreY - body->height() / 2);
     body->name = "iconalert_text";
     a->txtobj1 = body;

@@ -42,6 +42,7 @@ struct IconAlertContent {
 class DiIconalert : public Dialogue {
  public:
   static constexpr float kPanelSize = 500;
+  static constexpr float kTitleWidth = 440;  // the title's box: one line within the frame
   static constexpr float kInGameTop = 80;
   static constexpr float kBackdropAlpha = 0.65f;
 

@@ -12,6 +12,7 @@
 #include "platform/system/apps.h"
 #include "platform/system/log.h"
 #include "ui/button_ui.h"
+#include "ui/textFit.h"
 #include "ui/uiEnv.h"
 
 namespace qp {
@@ -106,6 +107,7 @@ DiSharegraphic* DiSharegraphic::create(const std::string& name, GameDialogueHost
     ts.align = plat::Align::Center;
     plat::Text* t = st.newText(g, s, gx, gy + dy, ts);
     t->name = id;
+    textfit::avoidLoneWords(*t);
     return t;
   };
   d->question = text(isGameEnd ? kQuestionSolved : kQuestionHelp, 340, 48, "sharegraphic_question");

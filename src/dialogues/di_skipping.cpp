@@ -31,6 +31,8 @@ std::pair<std::string, std::string> DiSkipping::splitLetterLines(const std::vect
 }
 
 void DiSkipping::create(plat::Group& view) {
+  // Laid out by top-left corners; the caller's mode is put back at the end.
+  const uienv::AnchorRestore mode("topleft");
   App& a = app();
   plat::Stage& st = uienv::stage();
   const ConstantsHolder& C = *a.Constants;

@@ -4,6 +4,7 @@
 #include "frame/globalHolder.h"
 #include "platform/display/stage.h"
 #include "platform/input/input.h"
+#include "ui/textFit.h"
 #include "ui/ui.h"
 #include "ui/uiEnv.h"
 
@@ -49,8 +50,11 @@ DiTobrinhint* DiTobrinhint::create(const std::string& name, DialogueHostRef pare
   const Record& bkg = C.dialogue.at("hintbkg");
   st.newImage(g, bkg.str("gfx"), float(bkg.num("width")), float(bkg.num("height")))->name = "tobrinhint_bkg";
   const Record& tr = C.dialogue.at("tobrinhinttitle");
-  st.newText(g, params.title, 280, 0, styleOf(tr, float(tr.numOr("textwidth", 296))))->name =
-      "tobrinhint_title";
+  const float titleW = float(tr.numOr("textwidth", 296));
+  // A little below the panel's top edge, clear of its frame.
+  plat::Text* title = st.newText(g, params.title, 280, kTitleTop, styleOf(tr, titleW));
+  title->name = "tobrinhint_title";
+  textfit::fitLines(*title, titleW);
   const Record& br = C.dialogue.at("tobrinhintbody");
   plat::Text::Style bs = styleOf(br, float(br.numOr("wrappingwidth", 296)));
   bs.boxHeight = 500;

@@ -25,6 +25,7 @@ class DiTobrinhint : public Dialogue {
  public:
   static constexpr double kSlideMs = 500;
   static constexpr const char* kTapToHide = "( TAP TO HIDE )";
+  static constexpr float kTitleTop = 22;
 
   explicit DiTobrinhint(plat::Stage* s) : Dialogue(s) {}
 

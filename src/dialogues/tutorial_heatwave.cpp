@@ -7,6 +7,7 @@
 #include "frame/globalHolder.h"
 #include "platform/display/stage.h"
 #include "ui/handcursor.h"
+#include "ui/textFit.h"
 #include "ui/ui.h"
 #include "ui/uiEnv.h"
 
@@ -93,11 +94,12 @@ plat::Group* TutorialStage::makePanel(const std::string& name, const std::string
   st.newImage(p, t.str("gfx"), float(t.num("width")), float(t.num("height")))->name = name + "_bkg";
   plat::Text::Style s;
   s.font = C.Franklin;
-  s.size = 40;
+  s.size = kPanelTextSize;
   s.color = {0, 0, 0, 1};
   s.halfScale = true;
   plat::Text* tx = st.newText(p, text, 0, 0, s);
   tx->name = name + "_text";
+  textfit::fitLines(*tx, panelTextWidth());
   p->x = std::floor(C.actualW / 2.f);
   p->y = rowY(row);
   panelNameList.push_back(name);
@@ -120,7 +122,15 @@ std::string TutorialStage::panelText(const std::string& name) const {
 
 void TutorialStage::setPanelText(const std::string& name, const std::string& text) {
   if (plat::Group* p = panel(name))
-    if (auto* t = dynamic_cast<plat::Text*>(p->find(name + "_text"))) t->setText(text);
+    if (auto* t = dynamic_cast<plat::Text*>(p->find(name + "_text"))) {
+      t->setFontSize(kPanelTextSize);
+      t->setText(text);
+      textfit::fitLines(*t, panelTextWidth());
+    }
+}
+
+float TutorialStage::panelTextWidth() {
+  return float(uienv::Constants().game.at("tutorial").num("width")) - 2 * kPanelTextInset;
 }
 
 void TutorialStage::killPanel(const std::string& name) {

@@ -34,6 +34,9 @@ class Handcursor;
 
 class TutorialStage : public plat::Group {
  public:
+  // Panel lines: size 40, brought down to stay clear of the panel's rounded ends.
+  static constexpr float kPanelTextSize = 40, kPanelTextInset = 20;
+
   explicit TutorialStage(plat::Stage* s) : plat::Group(s) {}
   ~TutorialStage() override;
 
@@ -51,6 +54,8 @@ class TutorialStage : public plat::Group {
   // The panel of that name and its text; null when not on screen.
   plat::Group* panel(const std::string& name) const;
   std::string panelText(const std::string& name) const;
+  // The width a panel's line may take.
+  static float panelTextWidth();
   bool wasRemoved() const { return removed_; }
 
  protected:

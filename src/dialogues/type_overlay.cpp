@@ -6,6 +6,7 @@
 #include "platform/display/stage.h"
 #include "platform/input/input.h"
 #include "ui/handcursor.h"
+#include "ui/textFit.h"
 #include "ui/ui.h"
 #include "ui/uiEnv.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr float kCardParkedX = 540, kCardParkedY = -540;
 constexpr float kTypeParkedX = 192, kTypeParkedY = -271, kTypeShownX = 246, kTypeShownY = -325;
 constexpr float kVideoParkedX = -326, kVideoParkedY = 246, kVideoShownX = -270, kVideoShownY = 190;
+// Until the video panel is in, its button stays hidden and off: shown, it would do nothing.
+constexpr bool kVideoPanelIn = false;
 
 void setActive(Button* b, bool on) {
   if (!b) return;
@@ -122,7 +125,7 @@ void TypeOverlay::showCard(bool touchAfter) {
   if (Button* v = videoBtn.get()) {
     v->x = kVideoShownX;
     v->y = kVideoShownY;
-    v->isVisible = true;
+    v->isVisible = kVideoPanelIn;
   }
   if (Button* t = typeBtn.get()) {
     t->x = kTypeShownX;
@@ -141,7 +144,7 @@ void TypeOverlay::showCard(bool touchAfter) {
 void TypeOverlay::instructionsShowing() {
   nowShowing = "instructions";
   setActive(typeBtn.get(), false);
-  setActive(videoBtn.get(), true);
+  setActive(videoBtn.get(), kVideoPanelIn);
   plat::Stage& st = uienv::stage();
   if (auto* old = tapText.get()) old->removeSelf();
   plat::Text::Style s;
@@ -158,6 +161,7 @@ void TypeOverlay::instructionsShowing() {
     plat::Text* t = st.newText(h, text, -170, 200, s);
     t->anchorX = t->anchorY = 0;
     t->name = "typeoverlay_taptext";
+    textfit::fitLines(*t, s.boxWidth);
     tapText = t;
   }
   if (addTouchAfterShowing) {

@@ -12,7 +12,8 @@
 // slides, no mask: a parked card and video button are not drawn), with the show's 1100 ms and the
 // hide's 1050 ms; the tap text without its pulse; the type button; the hand cursor; the
 // first-play path without its video (the card shows without touch and takes touches 1750 ms
-// later). Not in yet: the slides, the mask, the edge effect while held, the video panel.
+// later). Not in yet: the slides, the mask, the edge effect while held, the video panel (the
+// video button is built but stays hidden and off until the panel is in).
 //
 // Display names: "typeoverlay_holder", "typeoverlay_card", "typebutton", "videobutton",
 // "typeoverlay_taptext".

@@ -4,6 +4,7 @@
 #include "frame/constantsHolder.h"
 #include "platform/platform.h"
 #include "platform/runtime/tween.h"
+#include "ui/uiEnv.h"
 
 namespace qp {
 
@@ -12,6 +13,7 @@ std::string Openingscreen::frameFile(int k) {
 }
 
 void Openingscreen::create(plat::Group& view) {
+  const uienv::AnchorRestore mode("center");
   App& a = app();
   ConstantsHolder& C = *a.Constants;
   plat::Stage& st = a.platform.stage;

@@ -3,13 +3,13 @@
 #include "frame/app.h"
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
-#include "frame/startup.h"
 #include "platform/platform.h"
+#include "ui/uiEnv.h"
 
 namespace qp {
 
 void TransitionScene::create(plat::Group& view) {
-  setGlobalAnchorPoints("center");
+  const uienv::AnchorRestore mode("center");
   App& a = app();
   const ConstantsHolder& C = *a.Constants;
   // The plain menu background, on notched screens too.

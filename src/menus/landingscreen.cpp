@@ -8,6 +8,7 @@
 #include "frame/notificationMgr.h"
 #include "platform/input/input.h"
 #include "platform/platform.h"
+#include "ui/uiEnv.h"
 
 namespace qp {
 
@@ -63,6 +64,7 @@ plat::Group* makeButton(plat::Group& parent, const std::string& base, float w, f
 }  // namespace
 
 void Landingscreen::create(plat::Group& view) {
+  const uienv::AnchorRestore mode("center");
   App& a = app();
   const ConstantsHolder& C = *a.Constants;
   plat::Stage& st = a.platform.stage;

@@ -24,6 +24,7 @@
 #include "play/letterGroup.h"
 #include "ui/statusBar.h"
 #include "ui/ui.h"
+#include "ui/uiEnv.h"
 
 namespace qp {
 
@@ -76,6 +77,8 @@ plat::AlertId Gamescreen::showAlert(const std::string& title, const std::string&
 // ---------------------------------------------------------------- building
 
 void Gamescreen::create(plat::Group& view) {
+  // Built in the centre mode whatever mode the caller left; its mode is put back at the end.
+  const uienv::AnchorRestore mode("center");
   App& a = app();
   plat::Stage& st = a.platform.stage;
   auto* g = st.newGroup(&view);
@@ -154,13 +157,12 @@ void Gamescreen::buildParts() {
   typeGroup_ = TypeOverlay::create(g, type, false, GameDialogueHostRef(this, watch()));
   if (TypeOverlay* t = typeGroup_.get()) t->toFront();
 
-  setGlobalAnchorPoints("topleft");
-  answerGroup_ = AnswerGroup::create(g, puzzleData, boardRef, type);
-  setGlobalAnchorPoints("center");
-
-  setGlobalAnchorPoints("topleft");
-  letterGroup_ = LetterGroup::create(g, puzzleData, boardRef);
-  setGlobalAnchorPoints("center");
+  {
+    // The rows and the board are laid out by top-left corners.
+    const uienv::AnchorRestore corners("topleft");
+    answerGroup_ = AnswerGroup::create(g, puzzleData, boardRef, type);
+    letterGroup_ = LetterGroup::create(g, puzzleData, boardRef);
+  }
 
   imageGroup_ = ImageHolder::create(g, puzzleData, boardRef);
   // Behind every part; the background (an opaque picture here) stays behind it so the clue shows.

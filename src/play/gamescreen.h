@@ -114,7 +114,8 @@ class Gamescreen : public plat::Scene,
   // The system alert the scene has open (0: none).
   plat::AlertId openAlert() const;
 
-  // ---- 3.104: switches and the registry (also called by the overlay, tutorials, ad manager)
+  // ---- switching play and the back button on and off, and the dialogue registry (also called by
+  //      the type overlay, the tutorials and the ad manager)
   void toggleGameAndButtons(bool on) override;
   void toggleOnlyBackButton(bool on) override;
   void refreshStatusDisplay() override;
@@ -126,7 +127,7 @@ class Gamescreen : public plat::Scene,
   TypeOverlay* typeOverlay() override;
   plat::Group* sceneGroup() override { return group_.get(); }
 
-  // ---- 3.110: play flow, prompts and helpers
+  // ---- play: prompts, need-help and shake alerts, the host's hint and the helpers
   void possiblyHideTobrinHint() override;
   void shakeRearrangeEnded() override;
   void showHelperMenuDialogue() override;
@@ -159,7 +160,7 @@ class Gamescreen : public plat::Scene,
   // The new-type alert's title and text for a type code.
   static std::pair<std::string, std::string> newTypeAlertText(const std::string& type);
 
-  // ---- 3.111: skip, end of puzzle, next puzzle, tutorials
+  // ---- skipping, the end of a puzzle, the next puzzle and the tutorials
   void showSkippingIconAlert() override;
   void tappedIconAlertButton(const std::string& name, const std::string& label,
                              const std::string& id) override;
@@ -181,7 +182,7 @@ class Gamescreen : public plat::Scene,
   // The skip alert's content for puzzle n with the skip list.
   static IconAlertContent skipAlertContent(int n, const std::vector<int>& skipList);
 
-  // ---- 3.112: save, restore, share, back, leaving
+  // ---- saving and restoring the puzzle in progress, the share picture, the back key and leaving
   void savePresentGameState(const std::string& tag) override;
   void firstSaveOfSpecificSkipPuzzle(const std::string& tag, bool playing, int n);
   void wipeSavedGame(const std::string& tag) override;

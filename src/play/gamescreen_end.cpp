@@ -131,18 +131,15 @@ void Gamescreen::tappedIconAlertButton(const std::string& name, const std::strin
       continueNextLevel();
   } else if (id == "view_skipped") {
     sound("pop2");
-    setGlobalAnchorPoints("topleft");
     a.Constants->gameStage = "skippedscreen";
     if (a.syncMgr) a.syncMgr->setActiveScreenObject(nullptr);
     leaving_ = true;
     if (!a.platform.scenes.gotoScene("di_skipping", "crossfade")) {
       leaving_ = false;
       plat::log::write("PROBLEM gamescreen: no scene di_skipping");
-      setGlobalAnchorPoints("center");
       statusBarClickedBack();
       return;
     }
-    setGlobalAnchorPoints("center");
   } else if (id == "no_skip") {
     sound("pop1");
     toggleGameAndButtons(true);

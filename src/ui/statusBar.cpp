@@ -1,6 +1,8 @@
 #include "ui/statusBar.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
@@ -155,6 +157,8 @@ StatusBar* StatusBar::create(plat::Group* parent, StatusBarParent screen, const 
     const float levelHalf = float(L.at("statusleveldisplay").num("width")) / 2;
     bar->levelDisplay->x = g->x - kBadgeW / 2 - kGap - levelHalf;
   }
+  bar->levelX_ = bar->levelDisplay->x;
+  bar->layOutLevelDisplay();
 
   // 7.-8. The numbers, then the mode found.
   bar->displayInfo();
@@ -163,7 +167,32 @@ StatusBar* StatusBar::create(plat::Group* parent, StatusBarParent screen, const 
 }
 
 void StatusBar::insertThisBackButton(Button* button) {
-  if (button) adopt(button);
+  if (!button) return;
+  adopt(button);
+  insertedBack_ = button;
+  layOutLevelDisplay();
+}
+
+void StatusBar::layOutLevelDisplay() {
+  plat::Group* g = levelDisplay.get();
+  if (!g) return;
+  const float half = float(uienv::Constants().landing.at("statusleveldisplay").num("width")) / 2;
+  g->xScale = g->yScale = 1;
+  g->x = levelX_;
+  // The room between the neighbours, in the bar's frame.
+  float left = -std::numeric_limits<float>::infinity(), right = std::numeric_limits<float>::infinity();
+  if (Button* back = backBtn ? backBtn.get() : insertedBack_.get())
+    left = back->x + back->xScale * back->childBounds().xMax + kGap;
+  if (plat::Group* t = typeDisplay.get())
+    right = t->x - kBadgeW / 2 - kGap;
+  else if (plat::Group* c = coinDisplay.get())
+    right = c->x + c->childBounds().xMin - kGap;
+  g->x = std::max(std::min(g->x, right - half), left + half);
+  if (g->x + half <= right) return;
+  // Too narrow for the whole display: it shrinks into the room.
+  const float scale = std::max(kMinLevelScale, (right - left) / (2 * half));
+  g->xScale = g->yScale = scale;
+  g->x = left + half * scale;
 }
 
 void StatusBar::displayInfo() {

@@ -32,6 +32,9 @@ class StatusBar : public plat::Group {
  public:
   static constexpr float kBadgeW = 117, kBadgeH = 45;
   static constexpr float kGap = 6;  // between the badge and its neighbours
+  // The level display shrinks no further on a bar too narrow for it (it then reaches its right
+  // neighbour rather than the back button).
+  static constexpr float kMinLevelScale = 0.5f;
 
   explicit StatusBar(plat::Stage* s) : plat::Group(s) {}
 
@@ -76,7 +79,13 @@ class StatusBar : public plat::Group {
 
  private:
   bool hasOwnBackButton() const;
-  void layoutDisplays();
+  // Places the level display where the arrangement puts it, but never over its neighbours: on a
+  // narrow bar it starts at the back button's right edge or ends at the left edge of the badge
+  // (or the coin display), and when the room between them is still too small it shrinks to fit.
+  void layOutLevelDisplay();
+
+  float levelX_ = 0;                // the arrangement's centre of the level display
+  plat::Ref<Button> insertedBack_;  // a menu's own back button
 };
 
 namespace statusBar {

@@ -51,10 +51,12 @@ T* placeNew(plat::Group* parent) {
 }
 
 // Notes the anchor mode on construction and puts it back on destruction when it changed:
-// the "build in one mode, restore the one found" rule of several builders.
+// the "build in one mode, restore the one found" rule of the scenes and several builders.
 class AnchorRestore {
  public:
   AnchorRestore() : noted_(anchorMode()) {}
+  // Notes the mode found, then switches to mode for the scope.
+  explicit AnchorRestore(std::string_view mode) : noted_(anchorMode()) { setGlobalAnchorPoints(mode); }
   ~AnchorRestore() {
     if (anchorMode() != noted_) setGlobalAnchorPoints(noted_);
   }

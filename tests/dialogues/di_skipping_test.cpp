@@ -12,6 +12,7 @@
 #include "frame/transToGame.h"
 #include "frame/transToLanding.h"
 #include "play/contentMgr.h"
+#include "play/gamescreen_fixture.h"
 #include "ui/button_ui.h"
 #include "ui/statusBar.h"
 #include "ui/ui.h"
@@ -29,17 +30,31 @@ class DiSkippingScene : public qptest::DialogueTest {
     sc.registerScene(qp::TransToGame::kName, [] { return std::make_unique<qp::TransToGame>(); });
     sc.registerScene(qp::TransToLanding::kName, [] { return std::make_unique<qp::TransToLanding>(); });
   }
+  // Entered as the landing enters it: the change is queued in the centre mode.
   DiSkipping* enter(const std::vector<int>& skipped) {
     for (int n : skipped) EXPECT_TRUE(a().contentMgr->newSkippedPuzzle(n));
-    // The callers switch to the top-left mode before the change and back after it.
-    qp::uienv::setGlobalAnchorPoints("topleft");
     plat().scenes.gotoScene(DiSkipping::kName, "crossfade");
-    frames(1);
-    qp::uienv::setGlobalAnchorPoints("center");
     advance(500);
     return dynamic_cast<DiSkipping*>(plat().scenes.current());
   }
 };
+
+// The drawn place of a puzzle button: its face's top-left corner and size on the stage, and the
+// whole button (texts and pictures too) on the screen.
+void expectButtonDrawnAt(const qp::ButtonUi* b, float left, float top, float w, float h,
+                         const std::string& what) {
+  ASSERT_NE(b, nullptr) << what;
+  ASSERT_TRUE(b->upImage) << what;
+  const plat::Bounds face = b->upImage->stageBounds();
+  EXPECT_NEAR(face.xMin, left, 0.5) << what;
+  EXPECT_NEAR(face.yMin, top, 0.5) << what;
+  EXPECT_NEAR(face.width(), w, 0.5) << what;
+  EXPECT_NEAR(face.height(), h, 0.5) << what;
+  const plat::Bounds all = b->stageBounds();
+  EXPECT_GE(all.xMin, 0.f) << what;
+  EXPECT_GE(all.yMin, 0.f) << what;
+  EXPECT_LE(all.xMax, float(qp::uienv::Constants().actualW)) << what;
+}
 
 TEST_F(DiSkippingScene, SplitsTheLettersIntoTwoLines) {
   struct Case {
@@ -75,8 +90,7 @@ TEST_F(DiSkippingScene, ThreeSkippedPuzzlesGiveThreeButtonsInListOrder) {
     qp::ButtonUi* b = s->skipBtns[size_t(i)].get();
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->name, "skipBtn" + std::to_string(i + 1));
-    EXPECT_EQ(b->y, tops[i]);
-    EXPECT_EQ(b->x, 144 - a().Constants->centerOffsetX);
+    expectButtonDrawnAt(b, float(144 - a().Constants->centerOffsetX), tops[i], 488, 180, b->name);
     EXPECT_EQ(b->_id.stringOr(""), ids[i]);
     EXPECT_EQ(b->getText(), "Puzzle #" + std::to_string(qp::stripZeroesReturnNum(ids[i])));
     EXPECT_EQ(b->text->style().size, 36.f);
@@ -121,6 +135,32 @@ TEST_F(DiSkippingScene, TheBackKeyPressesTheActiveBackButton) {
   EXPECT_FALSE(plat().input.closeRequested());
   frames(2);
   EXPECT_EQ(plat().scenes.currentName(), "transToLanding");
+}
+
+// From the game: the skip alert's view-skipped answer asks for the scene while the game scene is
+// in its own mode; the scene is built later, when the queued change runs.
+class DiSkippingFromTheGame : public qptest::GameSceneTest {};
+
+TEST_F(DiSkippingFromTheGame, ViewSkippedDrawsTheThreeButtonsInTheirPlaces) {
+  quiet();
+  completeUpTo(8);
+  for (int n : {3, 5, 7}) a().contentMgr->newSkippedPuzzle(n, "main");
+  ASSERT_NE(enter(), nullptr);
+  ASSERT_TRUE(tapName("skipBtn"));
+  ASSERT_TRUE(tapIconAlertButton(1));  // "SOLVE ONE": the skipped puzzles
+  ASSERT_TRUE(settledIn(DiSkipping::kName));
+  f.advance(500);
+
+  plat::Stage& st = f.plat().stage;
+  const float left = float(144 - a().Constants->centerOffsetX);
+  for (int i = 1; i <= 3; ++i) {
+    const auto* b = dynamic_cast<const qp::ButtonUi*>(st.root().find("skipBtn" + std::to_string(i)));
+    expectButtonDrawnAt(b, left, 318.f + 200.f * float(i - 1), 488, 180, "skipBtn" + std::to_string(i));
+  }
+  const plat::DisplayObject* panel = st.root().find("skipping_panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_GE(panel->stageBounds().xMin, 0.f);
+  EXPECT_EQ(a().GBL->getString("anchors"), "center") << "the game's mode is back once the scene is built";
 }
 
 }  // namespace

@@ -48,6 +48,9 @@ TEST_F(TypeOverlaySeam, TheCardSwitchesTheGameOffThenTheBackButtonAndBackInRever
   EXPECT_EQ(host->calls.back(), "toggleOnlyBackButton(true)");
   ASSERT_TRUE(o.tapText);
   EXPECT_EQ(o.tapText->text(), "TAP TO HIDE DEFINITION");
+  // No video panel yet: its button would do nothing, so the shown card has none to tap.
+  EXPECT_FALSE(o.videoBtn->isVisible);
+  EXPECT_FALSE(o.videoBtn->returnButtonActive());
 
   ASSERT_TRUE(tapObject(o.instructions.get()));
   EXPECT_EQ(host->calls.back(), "toggleOnlyBackButton(false)");

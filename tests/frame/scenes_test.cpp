@@ -219,15 +219,21 @@ TEST_F(FirstScenes, ATransitionLastsTenFramesAndWaitsForTheChangeIntoIt) {
   }
 }
 
-TEST_F(FirstScenes, TransToGameReadsItsKeysWhenItAsksAndRestoresTheCentreAnchor) {
+TEST_F(FirstScenes, TransToGameReadsItsKeysWhenItAsksAndBuildsCentredWhateverTheCallersMode) {
   ASSERT_TRUE(settledIn("landingscreen"));
   qp::setGlobalAnchorPoints("topleft");
   a().GBL->set("goingToScene", "gamescreen");
   a().GBL->set("goingTransition", "crossfade");
   scenes().gotoScene("transToGame", "moveFromRight");
-  ASSERT_TRUE(runUntil([&] { return scenes().currentName() == "transToGame"; }));
-  EXPECT_EQ(a().GBL->get("anchors"), qp::Value("center"));
-  EXPECT_FALSE(fx.plat().stage.defaultAnchorTopLeft());
+  ASSERT_TRUE(runUntil([&] { return scenes().currentName() == "transToGame" && !scenes().isChanging(); }));
+  const plat::DisplayObject* bg = find("transition_background");
+  ASSERT_NE(bg, nullptr);
+  const plat::Bounds b = bg->stageBounds();
+  const qp::ConstantsHolder& C = *a().Constants;
+  EXPECT_NEAR((b.xMin + b.xMax) / 2, C.contentW / 2.f - float(C.centerOffsetX), 0.5);
+  EXPECT_NEAR((b.yMin + b.yMax) / 2, C.contentH / 2.f - float(C.centerOffsetY), 0.5);
+  EXPECT_EQ(a().GBL->get("anchors"), qp::Value("topleft")) << "the mode found is put back";
+  qp::setGlobalAnchorPoints("center");
   // Changed while the transition waits: the value at the moment of asking counts.
   a().GBL->set("goingTransition", "none");
   ASSERT_TRUE(runUntil([&] { return scenes().currentName() == "gamescreen"; }));

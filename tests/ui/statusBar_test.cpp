@@ -6,9 +6,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls_fixture.h"
+#include "dialogues/di_skipping.h"
+#include "play/gamescreen_fixture.h"
+#include "ui/button_ui.h"
 #include "ui/handcursor.h"
 #include "ui/ui.h"
 
@@ -282,5 +286,73 @@ TEST_F(StatusBarTest, TheBackHandlerMayRemoveTheBar) {
   EXPECT_EQ(input().focus(), nullptr);
   f.frames(2);
 }
+
+// ---- the bar as drawn on the screens that build it, on a plain and on a notched screen
+
+struct ScreenShape {
+  const char* what;
+  int windowW, windowH;
+  bool notch;
+};
+
+class StatusBarOnScreens : public qptest::GameSceneTest, public ::testing::WithParamInterface<ScreenShape> {
+ protected:
+  StatusBarOnScreens() : GameSceneTest(options(GetParam())) {
+    a().GBL->set("iPhoneX", GetParam().notch ? "true" : "false");
+  }
+  static qptest::AppFixture::Options options(const ScreenShape& s) {
+    qptest::AppFixture::Options o;
+    o.device.windowW = s.windowW;
+    o.device.windowH = s.windowH;
+    if (s.notch) {
+      o.device.insetTop = 44;
+      o.device.insetBottom = 34;
+    }
+    return o;
+  }
+  // Left to right: back button, level display, badge (when there is one), coin display, apart
+  // and on the screen.
+  void expectApartAndOnScreen(StatusBar& bar, const plat::DisplayObject& back, const std::string& where) {
+    SCOPED_TRACE(where);
+    std::vector<std::pair<std::string, plat::Bounds>> parts{
+        {"back button", back.stageBounds()}, {"level display", bar.levelDisplay->stageBounds()}};
+    if (bar.typeDisplay) parts.emplace_back("badge", bar.typeDisplay->stageBounds());
+    parts.emplace_back("coin display", bar.coinDisplay->stageBounds());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const plat::Bounds& r = parts[i].second;
+      EXPECT_GE(r.xMin, 0.f) << parts[i].first;
+      EXPECT_LE(r.xMax, float(a().Constants->actualW)) << parts[i].first;
+      if (i > 0)
+        EXPECT_LE(parts[i - 1].second.xMax, r.xMin) << parts[i - 1].first << " reaches " << parts[i].first;
+    }
+    // Still readable where it had to shrink.
+    EXPECT_GE(bar.levelDisplay->xScale, StatusBar::kMinLevelScale);
+  }
+};
+
+TEST_P(StatusBarOnScreens, TheLevelDisplayKeepsClearOfTheBackButtonAndTheBadge) {
+  quiet();
+  completeUpTo(8);
+  for (int n : {3, 5, 7}) a().contentMgr->newSkippedPuzzle(n, "main");
+  qp::Gamescreen* s = enter();
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->statusBar(), nullptr);
+  ASSERT_TRUE(s->statusBar()->backBtn);
+  expectApartAndOnScreen(*s->statusBar(), *s->statusBar()->backBtn.get(), "game scene");
+
+  // The skipped-puzzles scene's bar, with the back button the scene inserts.
+  ASSERT_TRUE(tapName("skipBtn"));
+  ASSERT_TRUE(tapIconAlertButton(1));
+  ASSERT_TRUE(settledIn(qp::DiSkipping::kName));
+  auto* menu = dynamic_cast<qp::DiSkipping*>(f.plat().scenes.current());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->statusBar);
+  ASSERT_TRUE(menu->backBtn);
+  expectApartAndOnScreen(*menu->statusBar.get(), *menu->backBtn.get(), "skipped puzzles");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, StatusBarOnScreens,
+                         ::testing::Values(ScreenShape{"plain", 576, 768, false},
+                                           ScreenShape{"notched", 354, 768, true}));
 
 }  // namespace
