@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -476,6 +477,66 @@ TEST_F(CliWindowEvents, AScriptedWindowRunsOnTheVirtualClockWithTheCalendar) {
   EXPECT_EQ(frames.back().calendar, frames.front().calendar);
 }
 
+// The front end's one window.
+SDL_Window* theWindow() {
+  for (Uint32 id = 1; id < 10000; ++id)
+    if (SDL_Window* w = SDL_GetWindowFromID(id)) return w;
+  return nullptr;
+}
+
+TEST_F(CliWindowEvents, AResizeKeepsTheLayoutWholeOnScreenAndTapsFollowIt) {
+  // The landing of the game made for the default 576 x 768 window, then the window made 16:9: the
+  // layout stays, scaled by the height and centred; a click on the Play button where it is now
+  // reaches it.
+  ASSERT_TRUE(plat::io::writeAtomic(dir.file("s.txt"), "wait 5200\nshot " + dir.file("resized.png") +
+                                                           "\nwait 3000\ndump " + dir.file("game.json") +
+                                                           "\nquit\n"));
+  plat::LaunchOptions launch = this->launch();
+  launch.scriptPath = dir.file("s.txt");
+  float actualW = 0, actualWAfter = 0;
+  int windowW = 0;
+  const int code = plat::sdl::runWindow(launch, [&](plat::AppContext& ctx) {
+    if (!qp::launchGame(ctx)) return false;
+    auto& p = ctx.platform;
+    actualW = p.stage.canvas().actualW();
+    p.runtime.after(5000, [] { SDL_SetWindowSize(theWindow(), 1920, 1080); });
+    p.runtime.after(5300, [&] {
+      actualWAfter = p.stage.canvas().actualW();
+      windowW = p.device.windowW;
+      // Content (384, 724), the Play button's centre: 555 + 384 * 1080 / 1024 across, 724 * 1080 / 1024 down.
+      pushMouse(SDL_MOUSEBUTTONDOWN, 960, 764);
+      pushMouse(SDL_MOUSEBUTTONUP, 960, 764);
+    });
+    return true;
+  });
+  ASSERT_EQ(code, 0);
+  EXPECT_EQ(windowW, 1920);
+  EXPECT_FLOAT_EQ(actualW, 768);
+  EXPECT_FLOAT_EQ(actualWAfter, actualW) << "the layout made at start-up stays";
+
+  SDL_Surface* raw = IMG_Load(dir.file("resized.png").c_str());
+  ASSERT_NE(raw, nullptr);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->w, 1920);
+  EXPECT_EQ(shot->h, 1080);
+  auto at = [&](int x, int y) {
+    const auto* px = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
+    return SDL_Color{px[0], px[1], px[2], px[3]};
+  };
+  const SDL_Color margin = at(100, 540), button = at(960 - 132, 764);
+  SDL_FreeSurface(shot);
+  EXPECT_TRUE(margin.r == 47 && margin.g == 0 && margin.b == 0) << "the side margin shows the background";
+  EXPECT_TRUE(button.g > button.r + 40 && button.g > button.b + 40) << "the Play button, scaled and centred";
+
+  // The click went through the same transform to the button: the game scene opened.
+  auto dump = plat::io::readText(dir.file("game.json"));
+  ASSERT_TRUE(dump);
+  EXPECT_NE(dump->find("\"game_background\""), std::string::npos);
+  EXPECT_EQ(dump->find("\"playbtn\""), std::string::npos);
+}
+
 // ---- the built program ----
 
 // The pixel size of a PNG, or (0, 0).
@@ -512,6 +573,59 @@ TEST_F(CliRun, HeadlessScriptWritesTheShotAndTheDumpRelativeToTheCurrentFolder) 
   EXPECT_EQ(plat::json::getString(*j, "kind"), "group");
   EXPECT_TRUE(plat::io::exists(dir.file("docs")));
   EXPECT_TRUE(plat::io::exists(dir.file("docs/cloud")));
+}
+
+// The centre pixel of a region of a PNG as RGBA.
+SDL_Color pngPixel(const std::string& path, int x, int y) {
+  SDL_Color c{0, 0, 0, 0};
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) return c;
+  if (SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0)) {
+    if (x >= 0 && y >= 0 && x < s->w && y < s->h) {
+      const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+      c = {p[0], p[1], p[2], p[3]};
+    }
+    SDL_FreeSurface(s);
+  }
+  SDL_FreeSurface(raw);
+  return c;
+}
+
+TEST_F(CliRun, SharingWithARelativeDocumentsFolderShowsTheCluePicture) {
+  // The first puzzle's tutorial to its end, then the end dialogue's share button.
+  script("share.txt",
+         "wait 5500\ntapname playbtn\nwait 8000\ntapname tutorial_touchlayer\nwait 15000\n"
+         "tapname tutorial_touchlayer\nwait 30000\ntapname tutorial_touchlayer\nwait 2500\n"
+         "tapname shareGameGraphicBtn\nwaitfor sharegraphic_picture 5000\ndump share.json\nquit\n");
+  auto r = qptest::runProgram(dir.path(),
+                              {"--documents", "docs", "--headless", "--seed", "7", "--script", "share.txt"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The dialogue's picture is the composed one in the documents folder, and it is there.
+  auto dump = plat::io::readText(dir.file("share.json"));
+  ASSERT_TRUE(dump);
+  auto j = plat::json::parse(*dump);
+  ASSERT_TRUE(j);
+  std::function<const plat::json::Json*(const plat::json::Json&)> find =
+      [&](const plat::json::Json& n) -> const plat::json::Json* {
+    if (plat::json::getString(n, "name").value_or("") == "sharegraphic_picture") return &n;
+    if (auto c = n.find("children"); c != n.end() && c->is_array())
+      for (const auto& k : *c)
+        if (auto* f = find(k)) return f;
+    return nullptr;
+  };
+  const auto* pic = find(*j);
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ(plat::json::getString(*pic, "image").value_or(""), dir.file("docs/gamecapture.png"));
+  EXPECT_EQ(plat::json::getBool(*pic, "found").value_or(false), true);
+  // The composed picture holds the clue picture: its middle is the board capture's middle. The
+  // picture sits 142 units right of the 560 x 290 card's centre, drawn at 0.75.
+  const SDL_Color board = pngPixel(dir.file("docs/boardcapture.png"), 195, 195);
+  const SDL_Color composed =
+      pngPixel(dir.file("docs/gamecapture.png"), int((280 + 142) * 0.75), int(145 * 0.75));
+  EXPECT_EQ(composed.a, 255);
+  EXPECT_NEAR(composed.r, board.r, 30);
+  EXPECT_NEAR(composed.g, board.g, 30);
+  EXPECT_NEAR(composed.b, board.b, 30);
 }
 
 TEST_F(CliRun, TheShotFollowsTheWindowSize) {
