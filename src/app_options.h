@@ -10,10 +10,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frame/startup.h"
 #include "platform/script/session.h"
 #include "platform/system/device.h"
 
@@ -47,8 +49,8 @@ inline constexpr int kMinWindowSide = 100, kMaxWindowSide = 10000;
 
 struct ParsedOptions {
   std::optional<AppOptions> options;  // set when the program should run
-  int exitCode = 0;                   // when options is empty: 0 after --help, 2 on an error
-  std::string message;                // the help text, or the one-line error
+  int exitCode = 0;                   // when options is empty: 0 after --help or --version, 2 on an error
+  std::string message;                // the help or version text, or the one-line error
 };
 
 namespace detail {
@@ -96,6 +98,30 @@ inline CLI::Validator quiet(CLI::Validator v) {
   return v;
 }
 
+// What --notch does to a window whose size is not given: the default height, 9 : 19.5.
+inline int notchWindowWidth(int height) {
+  return int(height * kNotchAspect + 0.5);
+}
+
+inline std::string versionText() {
+  return std::string(kAppName) + " " + kAppVersion + " (build " + kAppBuild + ")";
+}
+
+// The end of --help: the keys of the window and the script commands.
+inline std::string helpFooter() {
+  return std::string(
+             "\nKeys in the window:\n"
+             "  Escape           the back key\n"
+             "  S                shake the device (scrambles the letters)\n"
+             "  closing the window quits\n"
+             "\nA window of 3:4 or taller is filled (the sides cut); a wider one shows the whole canvas\n"
+             "between side margins; a resize keeps the layout and scales it to fit.\n"
+             "\nScript commands (--script FILE; one a line, # starts a comment; times in milliseconds of\n"
+             "the program's clock, virtual headless and in a window; an error names the line, exit code "
+             "2):\n") +
+         plat::script::commandSummary();
+}
+
 }  // namespace detail
 
 // args: the arguments after the program name.
@@ -105,6 +131,9 @@ inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
   std::string platformName = "android", window, seed, country;
 
   CLI::App app{"Quillop Plus, a word-puzzle game", "quillop"};
+  app.footer(detail::helpFooter());
+  bool version = false;
+  app.add_flag("--version", version, "print the version and the build number, then exit");
   app.add_option("--documents", o.documents, "folder of the saved files (default: the per-user data folder)")
       ->type_name("DIR");
   app.add_option("--resources", o.resources, "the resource folder (default: the build's assets)")
@@ -124,7 +153,12 @@ inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
           },
           ""))
       ->type_name("CC");
-  app.add_flag("--notch", o.notch, "a tall screen with safe-area insets");
+  app.add_flag("--notch", o.notch,
+               "a notched phone screen: safe-area insets of " + std::to_string(int(kNotchInsetTop)) +
+                   " (top) and " + std::to_string(int(kNotchInsetBottom)) +
+                   " (bottom); without --window the window becomes " +
+                   std::to_string(detail::notchWindowWidth(o.windowH)) + "x" + std::to_string(o.windowH) +
+                   " (9:19.5)");
   app.add_option("--window", window, "window size in pixels, WxH (default 576x768)")
       ->check(CLI::Validator(
           [](std::string& v) {
@@ -138,7 +172,8 @@ inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
           },
           ""))
       ->type_name("WxH");
-  app.add_flag("--headless", o.headless, "no window: run on the virtual clock");
+  app.add_flag("--headless", o.headless,
+               "no window: run a --script on the virtual clock, as fast as it goes");
   app.add_option("--script", o.script, "an input script to run")
       ->type_name("FILE")
       ->check(detail::quiet(CLI::ExistingFile));
@@ -175,13 +210,22 @@ inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
     r.message = "quillop: " + detail::oneLine(e.what());
     return r;
   }
+  if (version) {
+    r.message = detail::versionText();
+    return r;
+  }
+  if (o.headless && o.script.empty()) {
+    r.exitCode = plat::kExitUsage;
+    r.message = "quillop: --headless needs a --script to run (there is no window to play in)";
+    return r;
+  }
   plat::parsePlatformKind(platformName, o.platform);
   if (!country.empty()) o.country = detail::upperCountry(country);
   if (!window.empty()) {
     detail::parseWindowSize(window, o.windowW, o.windowH);
     o.windowGiven = true;
   } else if (o.notch) {
-    o.windowW = int(o.windowH * kNotchAspect + 0.5);
+    o.windowW = detail::notchWindowWidth(o.windowH);
   }
   if (!seed.empty()) {
     std::uint64_t n = 0;
@@ -207,8 +251,21 @@ inline std::string countryOfLocale(const char* locale) {
   return detail::upperCountry(s.substr(u + 1, 2));
 }
 
+// A folder as an absolute path without a trailing slash. The image look-up takes relative paths as
+// resource names, so a relative documents folder would send its files' pictures to the resources.
+inline std::string absoluteFolder(const std::string& dir) {
+  if (dir.empty()) return dir;
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::absolute(dir, ec);
+  if (ec) return dir;
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
 // Fills what the command line left to the machine: the per-user folder, the cloud folder, the
-// country. False (with the message) when no documents folder can be found.
+// country; every folder made absolute. False (with the message) when no documents folder can be
+// found.
 inline bool resolveDefaults(AppOptions& o, std::string* error) {
   if (o.documents.empty()) {
     char* pref = SDL_GetPrefPath("quillop", "quillopplus");
@@ -218,9 +275,10 @@ inline bool resolveDefaults(AppOptions& o, std::string* error) {
     }
     o.documents = pref;
     SDL_free(pref);
-    while (o.documents.size() > 1 && o.documents.back() == '/') o.documents.pop_back();
   }
-  if (o.cloudDir.empty()) o.cloudDir = o.documents + "/cloud";
+  o.documents = absoluteFolder(o.documents);
+  o.resources = absoluteFolder(o.resources);
+  o.cloudDir = o.cloudDir.empty() ? o.documents + "/cloud" : absoluteFolder(o.cloudDir);
   if (o.country.empty()) {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
       o.country = countryOfLocale(std::getenv(var));

@@ -119,6 +119,7 @@ Startup::Startup(plat::AppContext& ctx) {
   GBL.set("isRotating", false);
   GBL.set("magnifyOK", true);
   GBL.set("clickGameCenterConnect", false);
+  p.input.addSystemListener([](const std::string& type) { onSystemEvent({type}); }, life_.watch());
 
   main->adopt(&p.scenes.view());
   const char* key = C.isApple          ? "mainbggfx_apple"
@@ -140,8 +141,8 @@ Startup::Startup(plat::AppContext& ctx) {
   splashTimer_ = p.runtime.after(
       kSplashMs, [this] { splashDone(); }, life_.watch());
 
-  // The platform sends no system events yet: the start is posted for the first frame, as the
-  // platform would deliver it; a resume would call onSystemEvent the same way.
+  // The start is posted for the first frame, after this start-up has run, as the platform would
+  // deliver it.
   p.runtime.post([] { onSystemEvent({"applicationStart"}); }, life_.watch());
 }
 

@@ -30,6 +30,10 @@ inline constexpr const char* kDataVersion = "version1A";
 inline constexpr const char* kContentVersion = "version1";
 inline constexpr const char* kServerTextVersion = "1.00";
 inline constexpr double kSplashMs = 1200;
+// The app's name, version and build number (the build is also the platform build).
+inline constexpr const char* kAppName = "Quillop Plus";
+inline constexpr const char* kAppVersion = "2.40";
+inline constexpr const char* kAppBuild = "2021.3646";
 
 // The notch flag (GBL `iPhoneX`), "true" or "false", from the device and the viewable content
 // size. Apple: a listed notched model, a height-to-width ratio of at least 1.95, or a simulator

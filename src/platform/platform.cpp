@@ -41,6 +41,11 @@ Platform::~Platform() {
 }
 
 void Platform::setWindowSize(int w, int h) {
+  resizeWindow(w, h);
+  stage.canvas().fixLayout();
+}
+
+void Platform::resizeWindow(int w, int h) {
   device.windowW = w;
   device.windowH = h;
   stage.canvas().windowW = w;

@@ -30,8 +30,11 @@ class Platform {
   io::Folders folders;
   DeviceProfile device;
 
-  // Sets the window size and updates the canvas (actualW / actualH follow).
+  // Sets the window size the game starts with: the canvas makes its layout for it (actualW /
+  // actualH follow).
   void setWindowSize(int w, int h);
+  // The window changed size while running: the layout stays, scaled to fit the new size.
+  void resizeWindow(int w, int h);
   // Steps the loop; the same as runtime.advance.
   void advance(double ms) { runtime.advance(ms); }
 };

@@ -167,6 +167,49 @@ TEST_F(StartupScript, ANotchedScreenShowsTheLandingInTheVisibleWidth) {
   EXPECT_TRUE(green(l.at(177, 543))) << "the Play button is centred in the tall window";
 }
 
+TEST_F(StartupScript, EveryWindowShapeShowsTheWholeLandingWithItsPlayButton) {
+  // Tall windows are filled and cut at the sides; wider ones show the whole canvas between margins
+  // of the stage's background. The Play button is at the window's centre line either way.
+  struct Case {
+    const char* shape;
+    Args args;
+    int w, h;
+    float scale;
+    int margin;  // window pixels of background on each side
+  };
+  const Case cases[] = {
+      {"3:4", {"--window", "576x768"}, 576, 768, 0.75f, 0},
+      {"16:9 portrait", {"--window", "1080x1920"}, 1080, 1920, 1.875f, 0},
+      {"notch", {"--notch"}, 354, 768, 0.75f, 0},
+      {"16:9", {"--window", "1920x1080"}, 1920, 1080, 1.0546875f, 555},
+      {"16:9 small", {"--window", "1280x720"}, 1280, 720, 0.703125f, 370},
+      {"21:9", {"--window", "2560x1080"}, 2560, 1080, 1.0546875f, 875},
+  };
+  ASSERT_TRUE(plat::io::writeAtomic(file("landing.txt"), "wait 5000\nshot landing.png\nquit\n"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Args a = c.args;
+    a.insert(a.end(), {"--script", file("landing.txt")});
+    ASSERT_EQ(run(a), 0) << err();
+    Picture l(file("landing.png"));
+    ASSERT_TRUE(l.ok());
+    EXPECT_EQ(l.w(), c.w);
+    EXPECT_EQ(l.h(), c.h);
+    // The button's left part, 125 content units left of its centre (384 - centerOffsetX, 724).
+    EXPECT_TRUE(green(l.at(c.w / 2 - int(125 * c.scale), int(724 * c.scale)))) << "the Play button";
+    if (c.margin > 0) {
+      for (int x : {0, c.margin / 2, c.margin - 2, c.w - c.margin + 1, c.w - 1}) {
+        const SDL_Color m = l.at(x, c.h / 2);
+        EXPECT_TRUE(m.r == 47 && m.g == 0 && m.b == 0)
+            << "margin at x " << x << ": " << int(m.r) << "," << int(m.g) << "," << int(m.b);
+      }
+      // The canvas's own background begins where the margin ends.
+      const SDL_Color in = l.at(c.margin + 40, c.h / 2);
+      EXPECT_FALSE(in.r == 47 && in.g == 0 && in.b == 0);
+    }
+  }
+}
+
 TEST_F(StartupScript, TheKindleSplashIsItsNarrowImage) {
   ASSERT_EQ(run({"--platform", "kindle", "--script", qptest::e2eScript("startup.txt")}), 0) << err();
   auto splash = objects(file("splash.json"));

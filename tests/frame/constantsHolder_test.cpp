@@ -47,7 +47,8 @@ TEST(ConstantsHolderGeometry, VisibleAreaAndCentringOffsets) {
       {1536, 2048, 768, 1024, 0, 0},    // 3:4 at twice the size
       {1080, 1920, 576, 1024, 96, 0},   // 16:9 portrait
       {1125, 2436, 472, 1024, 148, 0},  // 19.5:9 portrait, rounded down
-      {1024, 768, 768, 576, 0, 224},    // landscape window: the height is cut
+      {1024, 768, 768, 1024, 0, 0},     // landscape window: the whole canvas, between margins
+      {2560, 1080, 768, 1024, 0, 0},    // 21:9
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -352,13 +352,19 @@ TEST_F(AlertsTest, HistoryKeepsEveryAlertShownWithItsAnswer) {
             (std::vector<std::string>{"Thank you.", "Have fun!", "", "--   Tobrin Vastel   --"}));
 }
 
-TEST_F(AlertsTest, FollowsAResizedWindow) {
+TEST_F(AlertsTest, FollowsANewVisibleAreaAndKeepsItsLayoutThroughAResize) {
   alerts.show("T", "M", {"OK"});
-  p.setWindowSize(1920, 1080);  // visible area 768 x 432
+  p.setWindowSize(1080, 1920);  // a new screen shape: visible area 576 x 1024
   frames(1);
-  const Bounds panel = bounds("alert_panel");
-  EXPECT_NEAR((panel.yMin + panel.yMax) / 2, 216, 0.5);
-  EXPECT_NEAR(bounds("alert_dim").height(), 432, 0.5);
+  Bounds panel = bounds("alert_panel");
+  EXPECT_NEAR((panel.xMin + panel.xMax) / 2, 288, 0.5);
+  EXPECT_NEAR(bounds("alert_dim").width(), 576, 0.5);
+  // A resize while running keeps the layout (the window scales it): nothing moves in content units.
+  p.resizeWindow(1920, 1080);
+  frames(1);
+  panel = bounds("alert_panel");
+  EXPECT_NEAR((panel.xMin + panel.xMax) / 2, 288, 0.5);
+  EXPECT_NEAR(bounds("alert_dim").width(), 576, 0.5);
 }
 
 TEST_F(AlertsTest, DestroyingTheAlertsTakesThemOffScreenQuietly) {

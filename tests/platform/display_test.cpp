@@ -166,23 +166,79 @@ TEST_F(DisplayTree, ZeroLengthTweenEndsAtTheFirstFrameAndCancelStopsCompletion) 
   EXPECT_FLOAT_EQ(r->alpha, 1);
 }
 
-TEST(Canvas, ZoomEvenFillsTheWindowAndCutsTheRest) {
+TEST(Canvas, StartUpLayoutFillsTallWindowsAndCentresWideOnes) {
+  // A window of 3:4 or taller is filled, scaled by its height, the sides cut ("zoomEven", top-left);
+  // a wider one shows the whole canvas scaled by its height, centred between side margins.
   struct Case {
+    const char* shape;
     int w, h;
-    float scale, actualW, actualH;
+    float scale, actualW, actualH, offX, offY;
   };
   const Case cases[] = {
-      {768, 1024, 1.f, 768, 1024},       {576, 768, 0.75f, 768, 1024},
-      {1536, 2048, 2.f, 768, 1024},      {1080, 2340, 2.28515625f, 472.615f, 1024},
-      {1024, 768, 1.3333333f, 768, 576},
+      {"3:4", 768, 1024, 1.f, 768, 1024, 0, 0},
+      {"3:4 small", 576, 768, 0.75f, 768, 1024, 0, 0},
+      {"3:4 high-DPI", 1536, 2048, 2.f, 768, 1024, 0, 0},
+      {"16:9 portrait", 1080, 1920, 1.875f, 576, 1024, 0, 0},
+      {"notch 9:19.5", 1080, 2340, 2.28515625f, 472.615f, 1024, 0, 0},
+      {"--notch window", 354, 768, 0.75f, 472, 1024, 0, 0},
+      {"4:3 landscape", 1024, 768, 0.75f, 768, 1024, 224, 0},
+      {"16:9", 1920, 1080, 1.0546875f, 768, 1024, 555, 0},
+      {"16:9 small", 1280, 720, 0.703125f, 768, 1024, 370, 0},
+      {"21:9", 2560, 1080, 1.0546875f, 768, 1024, 875, 0},
   };
   for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
     plat::Canvas cv;
     cv.windowW = c.w;
     cv.windowH = c.h;
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    cv.fixLayout();
     EXPECT_NEAR(cv.scale(), c.scale, 1e-4);
     EXPECT_NEAR(cv.actualW(), c.actualW, 0.01);
     EXPECT_NEAR(cv.actualH(), c.actualH, 0.01);
+    EXPECT_FLOAT_EQ(cv.offsetX(), c.offX);
+    EXPECT_FLOAT_EQ(cv.offsetY(), c.offY);
+    // The whole visible area is inside the window.
+    EXPECT_GE(cv.offsetX(), 0);
+    EXPECT_LE(cv.offsetX() + cv.actualW() * cv.scale(), c.w + 0.5f);
+    EXPECT_LE(cv.offsetY() + cv.actualH() * cv.scale(), c.h + 0.5f);
+  }
+}
+
+TEST(Canvas, AResizeKeepsTheLayoutAndLetterboxesIt) {
+  struct Case {
+    int startW, startH, w, h;
+    float scale, actualW, offX, offY;
+  };
+  const Case cases[] = {
+      {576, 768, 1920, 1080, 1.0546875f, 768, 555, 0},  // to a wide window: side margins
+      {576, 768, 576, 1200, 0.75f, 768, 0, 216},        // to a taller one: bands above and below
+      {576, 768, 300, 1000, 0.390625f, 768, 0, 300},    // to a narrow one: smaller, never cut
+      {354, 768, 1000, 768, 0.75f, 472, 323, 0},        // a notch layout in a wide window
+      {1920, 1080, 576, 768, 0.75f, 768, 0, 0},         // a wide start back to 3:4: filled again
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.startW) + "x" + std::to_string(c.startH) + " -> " + std::to_string(c.w) +
+                 "x" + std::to_string(c.h));
+    plat::Canvas cv;
+    cv.windowW = c.startW;
+    cv.windowH = c.startH;
+    cv.fixLayout();
+    const float layoutW = cv.actualW();
+    cv.windowW = c.w;
+    cv.windowH = c.h;
+    EXPECT_FLOAT_EQ(cv.actualW(), layoutW) << "the layout made at start-up stays";
+    EXPECT_NEAR(cv.actualW(), c.actualW, 0.5);
+    EXPECT_FLOAT_EQ(cv.actualH(), 1024);
+    EXPECT_NEAR(cv.scale(), c.scale, 1e-4);
+    EXPECT_FLOAT_EQ(cv.offsetX(), c.offX);
+    EXPECT_FLOAT_EQ(cv.offsetY(), c.offY);
+    // Window pixels map back to content through the same transform: the corners of the visible area.
+    float x = 0, y = 0;
+    cv.toContent(cv.offsetX(), cv.offsetY(), x, y);
+    EXPECT_NEAR(x, 0, 1e-3);
+    EXPECT_NEAR(y, 0, 1e-3);
+    cv.toContent(cv.offsetX() + cv.actualW() * cv.scale(), cv.offsetY() + 1024 * cv.scale(), x, y);
+    EXPECT_NEAR(x, cv.actualW(), 1e-2);
+    EXPECT_NEAR(y, 1024, 1e-2);
   }
 }

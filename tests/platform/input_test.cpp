@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core_fixture.h"
 
 using plat::TouchEvent;
@@ -145,4 +148,21 @@ TEST_F(Keys, UnhandledBackIsLeftToTheSystemAndShakeAndCloseArrive) {
   EXPECT_FALSE(p.input.closeRequested());
   p.input.requestClose();
   EXPECT_TRUE(p.input.closeRequested());
+}
+
+TEST_F(Keys, SystemEventsReachLiveListenersOnTheLoop) {
+  std::vector<std::string> heard;
+  plat::LifeToken owner;
+  p.input.addSystemListener([&](const std::string& t) { heard.push_back("game " + t); }, owner.watch());
+  const plat::ListenerId gone =
+      p.input.addSystemListener([&](const std::string& t) { heard.push_back("gone " + t); });
+  p.input.removeSystemListener(gone);
+  p.input.systemEvent(plat::kSystemSuspend);
+  EXPECT_TRUE(heard.empty());  // delivered on the loop
+  frames(1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"game applicationSuspend"}));
+  owner.kill();
+  p.input.systemEvent(plat::kSystemResume);
+  frames(1);
+  EXPECT_EQ(heard.size(), 1u);  // a dead owner hears nothing
 }

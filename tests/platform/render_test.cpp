@@ -559,16 +559,16 @@ TEST(RenderOffscreen, EmptyFrameIsTheBackgroundAndBadSizesAreRefused) {
 }
 
 TEST(RenderOffscreen, DrawsWithItsOwnFontsWhenTheStageMeasuresWithFixedMetrics) {
-  qptest::Harness::Options o = windowOf(200, 100);
+  qptest::Harness::Options o = windowOf(300, 400);
   o.realText = false;
   qptest::Harness h(o);
   h.stage().newText(nullptr, "Hello", 100, 50, plat::Text::Style{});
-  OffscreenRenderer r(h.plat(), 200, 100);
+  OffscreenRenderer r(h.plat(), 300, 400);
   ASSERT_TRUE(r.ok());
   r.draw();
   int n = 0;
-  for (int y = 0; y < 100; ++y)
-    for (int x = 0; x < 200; ++x) n += (r.pixel(x, y) & 0xFFFFFF00u) != 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 300; ++x) n += (r.pixel(x, y) & 0xFFFFFF00u) != 0;
   EXPECT_GT(n, 20);
 }
 

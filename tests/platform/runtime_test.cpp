@@ -160,6 +160,28 @@ TEST(RuntimeCalendar, FixedDateIsLocalAndAdvances) {
   EXPECT_EQ(cal.localNow().day, 1);
 }
 
+TEST(RuntimeCalendar, FollowingTheClockMovesWithVirtualTimeAndSkipsAhead) {
+  plat::Runtime rt;
+  rt.advance(2500);
+  const std::int64_t base = plat::Calendar::fromLocal({2024, 2, 28, 23, 59, 0});
+  rt.calendarFollowsClock(base);
+  EXPECT_TRUE(rt.calendar().followsClock());
+  EXPECT_EQ(rt.calendar().epochSeconds(), base);
+  rt.advance(59'000);
+  EXPECT_EQ(rt.calendar().epochSeconds(), base + 59);
+  EXPECT_EQ(rt.calendar().localNow().day, 28);
+  rt.advance(1'000);
+  EXPECT_EQ(rt.calendar().localNow().day, 29);  // a minute of virtual time, whatever the wall clock did
+  rt.calendar().advanceSeconds(24 * 3600);
+  EXPECT_EQ(rt.calendar().localNow().month, 3);
+  rt.advance(1'000);
+  EXPECT_EQ(rt.calendar().epochSeconds(), base + 61 + 24 * 3600);
+  rt.calendar().setFixed(base);
+  EXPECT_FALSE(rt.calendar().followsClock());
+  rt.advance(5'000);
+  EXPECT_EQ(rt.calendar().epochSeconds(), base);
+}
+
 // ---------- easings ----------
 
 TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {

@@ -38,12 +38,19 @@ TEST(ScriptParse, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
       "shot out/pic.PNG\n"
       "dump tree.json\n"
       "\t# indented comment\n"
-      "quit";
+      "quit\n"
+      "waitfor shake alert 1500\n"
+      "alert? 1";
   std::string err;
   auto s = plat::script::parse(text, "s.txt", &err);
   ASSERT_TRUE(s) << err;
   const auto& c = s->commands;
-  ASSERT_EQ(c.size(), 11u);
+  ASSERT_EQ(c.size(), 13u);
+  EXPECT_EQ(c[11].kind, Kind::WaitFor);
+  EXPECT_EQ(c[11].arg, "shake alert");  // a name is the rest of the line, as for tapname
+  EXPECT_EQ(c[11].ms, 1500);
+  EXPECT_EQ(c[12].kind, Kind::AlertIfOpen);
+  EXPECT_EQ(c[12].button, 1);
   EXPECT_EQ(c[0].kind, Kind::Wait);
   EXPECT_EQ(c[0].ms, 250);
   EXPECT_EQ(c[0].line, 3);
@@ -105,6 +112,14 @@ TEST(ScriptParse, ABadLineIsNamedWithItsFileAndNumber) {
       {"shot pic.jpg", "'shot' needs a file name ending in .png"},
       {"shot .png", "'shot' needs a file name ending in .png"},
       {"dump", "'dump' needs a file name"},
+      {"waitfor", "'waitfor' needs a name and a time in milliseconds (0 to 86400000)"},
+      {"waitfor 500", "'waitfor' needs a name and a time in milliseconds (0 to 86400000)"},
+      {"waitfor playbtn", "'waitfor' needs a name and a time in milliseconds (0 to 86400000)"},
+      {"waitfor playbtn -1", "'waitfor' needs a name and a time in milliseconds (0 to 86400000)"},
+      {"waitfor playbtn 1e12", "'waitfor' needs a name and a time in milliseconds (0 to 86400000)"},
+      {"alert?", "'alert?' needs a button number from 1 to 4"},
+      {"alert? 5", "'alert?' needs a button number from 1 to 4"},
+      {"alert?1", "unknown command 'alert?1'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -291,6 +306,57 @@ TEST_F(ScriptRun, AlertPressesTheButtonOfTheNewestAlert) {
   EXPECT_EQ(answers, (std::vector<int>{2}));  // the old alert is newest now and has no third button
   EXPECT_EQ(state(), State::Failed);
   EXPECT_EQ(runner->error(), "t.txt:3: no alert with a button 3 is shown");
+}
+
+TEST_F(ScriptRun, WaitForGoesOnTheFrameTheObjectShowsAndFailsAfterItsTime) {
+  auto* later = target("later", 100, 100, 50, 50);
+  later->isVisible = false;
+  h.rt().after(250, [later] { later->isVisible = true; });
+  // Shown at the first frame at or after 250 ms (frame 15): the tap comes right after.
+  const auto f0 = h.rt().frameCount();
+  EXPECT_EQ(run("waitfor later 1000\ntapname later"), 15 + 2);
+  EXPECT_EQ(state(), State::Done);
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_EQ(touches[0], "later:began@" + std::to_string(f0 + 16) + "(100,100)");
+
+  // Already there: no frame passes.
+  EXPECT_EQ(run("waitfor later 0"), 0);
+  EXPECT_EQ(state(), State::Done);
+
+  // Never there: an error naming the line once the time is up, and nothing after it runs.
+  touches.clear();
+  EXPECT_EQ(run("wait 10\nwaitfor nobody 500\ntap 100 100"), 1 + 30);
+  EXPECT_EQ(state(), State::Failed);
+  EXPECT_EQ(runner->error(), "t.txt:2: no visible object named 'nobody' after 500 ms");
+  EXPECT_TRUE(touches.empty());
+}
+
+TEST_F(ScriptRun, AlertIfOpenPressesAnOpenAlertAndOtherwiseGoesOn) {
+  plat::Alerts alerts(h.rt(), h.stage(), h.plat().input);
+  std::vector<int> answers;
+  plat::script::Hooks hooks;
+  hooks.pressAlert = [&](int k) { return alerts.pressButton(k); };
+  hooks.openAlerts = [&] { return alerts.openCount(); };
+  target("box", 400, 400, 50, 50);
+
+  // None open: nothing is pressed and the script goes on.
+  run("alert? 1\ntap 400 400", hooks);
+  EXPECT_EQ(state(), State::Done);
+  EXPECT_EQ(touches.size(), 2u);
+
+  // One open: its button is pressed, as alert would.
+  alerts.show("SHAKE REMINDER", "", {"OK", "Later"},
+              [&](const plat::AlertEvent& e) { answers.push_back(e.index); });
+  run("alert? 2\nwait 50", hooks);
+  EXPECT_EQ(state(), State::Done);
+  EXPECT_EQ(answers, (std::vector<int>{2}));
+  EXPECT_EQ(alerts.openCount(), 0);
+
+  // One open without that button: the script is wrong, and says so.
+  alerts.show("T", "", {"OK"});
+  run("alert? 3", hooks);
+  EXPECT_EQ(state(), State::Failed);
+  EXPECT_EQ(runner->error(), "t.txt:1: no alert with a button 3 is shown");
 }
 
 TEST_F(ScriptRun, ShotHandsThePathToTheFrontEndAndReportsAFailedWrite) {

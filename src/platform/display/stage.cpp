@@ -2,20 +2,53 @@
 
 #include <sys/stat.h>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/runtime/runtime.h"
 
 namespace plat {
 
-float Canvas::scale() const {
-  if (windowW <= 0 || windowH <= 0) return 1;
-  return std::max(float(windowW) / kWidth, float(windowH) / kHeight);
+float Canvas::layoutWidthFor(int w, int h) {
+  if (w <= 0 || h <= 0) return kWidth;
+  return std::min(kWidth, float(w) * kHeight / float(h));
 }
+
+void Canvas::fixLayout() {
+  layoutW = layoutWidthFor(windowW, windowH);
+  layoutH = kHeight;
+}
+
 float Canvas::actualW() const {
-  return float(windowW) / scale();
+  return layoutW > 0 ? layoutW : layoutWidthFor(windowW, windowH);
 }
 float Canvas::actualH() const {
-  return float(windowH) / scale();
+  return layoutH > 0 ? layoutH : kHeight;
+}
+
+float Canvas::scale() const {
+  if (windowW <= 0 || windowH <= 0) return 1;
+  return std::min(float(windowW) / actualW(), float(windowH) / actualH());
+}
+float Canvas::offsetX() const {
+  return std::round((float(windowW) - actualW() * scale()) / 2);
+}
+float Canvas::offsetY() const {
+  return std::round((float(windowH) - actualH() * scale()) / 2);
+}
+
+Canvas Canvas::forOutput(int w, int h) const {
+  Canvas c = *this;
+  c.layoutW = actualW();
+  c.layoutH = actualH();
+  c.windowW = w;
+  c.windowH = h;
+  return c;
+}
+
+void Canvas::toContent(float px, float py, float& cx, float& cy) const {
+  const float s = scale();
+  cx = (px - offsetX()) / s;
+  cy = (py - offsetY()) / s;
 }
 
 Stage::Stage(Runtime& rt, DisplayBackend* backend) : rt_(rt), backend_(backend) {

@@ -12,18 +12,38 @@ namespace plat {
 
 class Runtime;
 
-// The design canvas scaled "zoomEven" into a window: one uniform scale that fills the window,
-// what does not fit is cut, content anchored top-left.
+// The 768 x 1024 design canvas in a window.
+//
+// At start-up the layout is made for the window's shape, scaled by the window's height: a window
+// of 3:4 or taller sees content (0, 0) to (actualW, 1024) with actualW <= 768, anchored top-left
+// with the sides cut ("zoomEven"); a wider window sees the whole canvas, centred between side
+// margins. A resize later keeps that layout (the game placed everything for it) and scales it to
+// fit the new window, centred, so nothing is ever off screen. Taps map back through the same
+// transform.
 struct Canvas {
   static constexpr float kWidth = 768, kHeight = 1024;
-  int windowW = 768, windowH = 1024;
-  // Scale from content units to window pixels.
-  float scale() const;
+  int windowW = 768, windowH = 1024;  // pixels
+  // The visible area kept from start-up, in content units; 0 until fixLayout(): until then it
+  // follows the window's shape.
+  float layoutW = 0, layoutH = 0;
+
+  // The visible area a window of w x h gets at start-up.
+  static float layoutWidthFor(int w, int h);
+  // Keeps the visible area of the window as it is now.
+  void fixLayout();
   // The visible area in content units: (0, 0) to (actualW, actualH).
   float actualW() const;
   float actualH() const;
+  // Window pixels per content unit, and where content (0, 0) lands in the window (whole pixels).
+  float scale() const;
+  float offsetX() const;
+  float offsetY() const;
   // Content units per window pixel as the platform reports it (for "_2X" images).
   float contentScaleFactor() const { return scale(); }
+  // The same layout drawn into an output of w x h pixels (a high-DPI renderer, a picture).
+  Canvas forOutput(int w, int h) const;
+  // Window pixels to content units.
+  void toContent(float px, float py, float& cx, float& cy) const;
 };
 
 class Stage {

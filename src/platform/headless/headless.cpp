@@ -115,8 +115,6 @@ sdl::TreeRenderer* OffscreenRenderer::treeRenderer() {
 }
 
 bool renderToPng(Platform& p, const std::string& path) {
-  // The canvas follows the window size the platform reports.
-  p.setWindowSize(p.device.windowW, p.device.windowH);
   OffscreenRenderer r(p, p.device.windowW, p.device.windowH);
   if (!r.ok()) return false;
   r.draw();

@@ -31,15 +31,21 @@ void Input::key(const std::string& keyName, const std::string& phase) {
   rt_.post([this, keyName, phase] { deliverKey(KeyEvent{keyName, phase}); });
 }
 
+template <class F, class... A>
+void Input::callEach(const std::vector<Entry<F>>& list, const A&... args) {
+  const auto copy = list;
+  for (auto& e : copy) {
+    const bool still = std::any_of(list.begin(), list.end(), [&](auto& k) { return k.id == e.id; });
+    if (still && (!e.hasOwner || e.owner.alive())) e.fn(args...);
+  }
+}
+
 void Input::shake() {
-  rt_.post([this] {
-    auto list = shakeListeners_;  // listeners may remove themselves
-    for (auto& e : list) {
-      const bool still =
-          std::any_of(shakeListeners_.begin(), shakeListeners_.end(), [&](auto& k) { return k.id == e.id; });
-      if (still && (!e.hasOwner || e.owner.alive())) e.fn();
-    }
-  });
+  rt_.post([this] { callEach(shakeListeners_); });
+}
+
+void Input::systemEvent(std::string type) {
+  rt_.post([this, t = std::move(type)] { callEach(systemListeners_, t); });
 }
 
 void Input::requestClose() {
@@ -145,24 +151,35 @@ bool Input::deliverKey(const KeyEvent& e) {
   return handled;
 }
 
+template <class F>
+ListenerId Input::addTo(std::vector<Entry<F>>& list, F fn, Watch owner) {
+  const bool hasOwner = owner.isSet();
+  list.push_back({nextId_, std::move(fn), std::move(owner), hasOwner});
+  return nextId_++;
+}
+
+template <class F>
+void Input::removeFrom(std::vector<Entry<F>>& list, ListenerId id) {
+  std::erase_if(list, [&](auto& e) { return e.id == id; });
+}
+
 ListenerId Input::addKeyListener(KeyListener fn, Watch owner) {
-  const bool hasOwner = owner.isSet();
-  keyListeners_.push_back({nextId_, std::move(fn), std::move(owner), hasOwner});
-  return nextId_++;
+  return addTo(keyListeners_, std::move(fn), std::move(owner));
 }
-
 void Input::removeKeyListener(ListenerId id) {
-  std::erase_if(keyListeners_, [&](auto& e) { return e.id == id; });
+  removeFrom(keyListeners_, id);
 }
-
 ListenerId Input::addShakeListener(std::function<void()> fn, Watch owner) {
-  const bool hasOwner = owner.isSet();
-  shakeListeners_.push_back({nextId_, std::move(fn), std::move(owner), hasOwner});
-  return nextId_++;
+  return addTo(shakeListeners_, std::move(fn), std::move(owner));
 }
-
 void Input::removeShakeListener(ListenerId id) {
-  std::erase_if(shakeListeners_, [&](auto& e) { return e.id == id; });
+  removeFrom(shakeListeners_, id);
+}
+ListenerId Input::addSystemListener(SystemListener fn, Watch owner) {
+  return addTo(systemListeners_, std::move(fn), std::move(owner));
+}
+void Input::removeSystemListener(ListenerId id) {
+  removeFrom(systemListeners_, id);
 }
 
 // ---------- text input ----------

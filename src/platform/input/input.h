@@ -1,6 +1,6 @@
 #pragma once
 // Touch (single touch, phases, focus capture, top-most-first hit tests), the back key,
-// the shake gesture and the request to close the app.
+// the shake gesture, the system events and the request to close the app.
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +31,12 @@ struct KeyEvent {
 
 using KeyListener = std::function<bool(const KeyEvent&)>;  // true: handled
 
+// What the system tells the app about its life: "applicationSuspend" (minimised or out of focus),
+// "applicationResume" (back again).
+inline constexpr const char* kSystemSuspend = "applicationSuspend";
+inline constexpr const char* kSystemResume = "applicationResume";
+using SystemListener = std::function<void(const std::string& type)>;
+
 // Keyboard text for the one focused text field.
 struct TextInputEvent {
   enum class Kind { Text, EditKey, FocusLost };
@@ -47,6 +53,7 @@ class Input {
   void touch(TouchPhase phase, float x, float y);
   void key(const std::string& keyName, const std::string& phase);
   void shake();
+  void systemEvent(std::string type);
   void requestClose();
   // Immediate delivery (used by the queue; tests may call it inside a frame).
   void deliverTouch(TouchPhase phase, float x, float y);
@@ -60,6 +67,8 @@ class Input {
   void removeKeyListener(ListenerId id);
   ListenerId addShakeListener(std::function<void()> fn, Watch owner = {});
   void removeShakeListener(ListenerId id);
+  ListenerId addSystemListener(SystemListener fn, Watch owner = {});
+  void removeSystemListener(ListenerId id);
   // Accelerometer interval requested by the game (Hz); kept for the front end.
   void setAccelerometerInterval(int hz) { accelHz_ = hz; }
   int accelerometerInterval() const { return accelHz_; }
@@ -98,6 +107,14 @@ class Input {
     Watch owner;
     bool hasOwner;
   };
+  // Calls every listener of the list that is still there when its turn comes (listeners may
+  // remove themselves or others).
+  template <class F, class... A>
+  static void callEach(const std::vector<Entry<F>>& list, const A&... args);
+  template <class F>
+  ListenerId addTo(std::vector<Entry<F>>& list, F fn, Watch owner);
+  template <class F>
+  static void removeFrom(std::vector<Entry<F>>& list, ListenerId id);
   Runtime& rt_;
   Stage& stage_;
   Ref<DisplayObject> focus_;
@@ -105,6 +122,7 @@ class Input {
   bool down_ = false;
   std::vector<Entry<KeyListener>> keyListeners_;
   std::vector<Entry<std::function<void()>>> shakeListeners_;
+  std::vector<Entry<SystemListener>> systemListeners_;
   ListenerId nextId_ = 1;
   int accelHz_ = 0;
   bool closeRequested_ = false;

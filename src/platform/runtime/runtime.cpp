@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "platform/runtime/tween.h"
@@ -11,6 +12,7 @@ namespace plat {
 // ---------- Calendar ----------
 
 std::int64_t Calendar::epochSeconds() const {
+  if (clock_) return fixedSeconds_ + static_cast<std::int64_t>(std::floor(*clock_ / 1000));
   if (fixed_) return fixedSeconds_;
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -18,7 +20,14 @@ std::int64_t Calendar::epochSeconds() const {
 
 void Calendar::setFixed(std::int64_t s) {
   fixed_ = true;
+  clock_ = nullptr;
   fixedSeconds_ = s;
+}
+
+void Calendar::followClock(std::int64_t baseEpochSeconds, const double* clockMs) {
+  fixed_ = false;
+  clock_ = clockMs;
+  fixedSeconds_ = baseEpochSeconds;
 }
 
 void Calendar::setFixedLocal(const Date& d) {
@@ -27,10 +36,11 @@ void Calendar::setFixedLocal(const Date& d) {
 
 void Calendar::useSystem() {
   fixed_ = false;
+  clock_ = nullptr;
 }
 
 void Calendar::advanceSeconds(std::int64_t s) {
-  if (fixed_) fixedSeconds_ += s;
+  if (fixed_ || clock_) fixedSeconds_ += s;
 }
 
 Calendar::Date Calendar::localNow() const {

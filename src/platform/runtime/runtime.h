@@ -30,7 +30,11 @@ class Calendar {
   void setFixed(std::int64_t epochSeconds);  // tests: freeze the calendar at this instant
   void setFixedLocal(const Date& d);         // tests: freeze at this local date and time
   void useSystem();
-  void advanceSeconds(std::int64_t s);  // moves a fixed calendar on
+  // Scripted runs: the calendar runs with the loop's virtual clock, reading baseEpochSeconds at
+  // clock time 0 (clockMs is the loop's time and must outlive the calendar).
+  void followClock(std::int64_t baseEpochSeconds, const double* clockMs);
+  bool followsClock() const { return clock_ != nullptr; }
+  void advanceSeconds(std::int64_t s);  // moves a fixed or clock-following calendar on
   Date localNow() const;
   static Date toLocal(std::int64_t epochSeconds);
   static std::int64_t fromLocal(const Date& d);  // mktime with DST resolved by the system
@@ -38,7 +42,8 @@ class Calendar {
 
  private:
   bool fixed_ = false;
-  std::int64_t fixedSeconds_ = 0;
+  std::int64_t fixedSeconds_ = 0;  // fixed: the instant; following the clock: the instant at 0 ms
+  const double* clock_ = nullptr;
 };
 
 class Random {
@@ -95,6 +100,10 @@ class Runtime {
 
   Tweens& tweens() { return *tweens_; }
   Calendar& calendar() { return calendar_; }
+  // The calendar follows this loop's virtual clock from now on, starting at baseEpochSeconds.
+  void calendarFollowsClock(std::int64_t baseEpochSeconds) {
+    calendar_.followClock(baseEpochSeconds - std::int64_t(nowMs_ / 1000), &nowMs_);
+  }
   Random& random() { return random_; }
 
   // Things to drop at the end of the frame (removed display objects).

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/display/stage.h"
 #include "platform/input/input.h"
@@ -48,6 +50,12 @@ std::optional<double> number(std::string_view s) {
   return v;
 }
 
+// A time for a message: whole milliseconds without a fraction.
+std::string msText(double ms) {
+  if (ms == std::trunc(ms) && ms < 1e15) return std::to_string(std::int64_t(ms));
+  return std::to_string(ms);
+}
+
 bool endsWithPng(std::string_view s) {
   if (s.size() < 5) return false;
   auto ext = s.substr(s.size() - 4);
@@ -79,6 +87,18 @@ std::optional<Command> parseLine(std::string_view line, std::string& what) {
     }
     c.kind = Command::Kind::Wait;
     c.ms = *ms;
+    return c;
+  }
+  if (cmd == "waitfor") {
+    // The name is everything before the time, as tapname takes the rest of its line.
+    std::optional<double> ms = nargs >= 2 ? number(words.back()) : std::nullopt;
+    if (!ms || *ms < 0 || *ms > kMaxWaitMs) {
+      what = "'waitfor' needs a name and a time in milliseconds (0 to 86400000)";
+      return std::nullopt;
+    }
+    c.kind = Command::Kind::WaitFor;
+    c.ms = *ms;
+    c.arg = std::string(trim(rest.substr(0, rest.size() - words.back().size())));
     return c;
   }
   if (cmd == "tap") {
@@ -113,13 +133,13 @@ std::optional<Command> parseLine(std::string_view line, std::string& what) {
   }
   if (cmd == "shake") return noArgs(Command::Kind::Shake);
   if (cmd == "quit") return noArgs(Command::Kind::Quit);
-  if (cmd == "alert") {
+  if (cmd == "alert" || cmd == "alert?") {
     std::optional<double> k = nargs == 1 ? number(words[1]) : std::nullopt;
     if (!k || *k != std::trunc(*k) || *k < 1 || *k > 4) {
-      what = "'alert' needs a button number from 1 to 4";
+      what = "'" + std::string(cmd) + "' needs a button number from 1 to 4";
       return std::nullopt;
     }
-    c.kind = Command::Kind::Alert;
+    c.kind = cmd == "alert" ? Command::Kind::Alert : Command::Kind::AlertIfOpen;
     c.button = int(*k);
     return c;
   }
@@ -159,6 +179,8 @@ const char* commandName(Command::Kind k) {
   switch (k) {
     case Command::Kind::Wait:
       return "wait";
+    case Command::Kind::WaitFor:
+      return "waitfor";
     case Command::Kind::Tap:
       return "tap";
     case Command::Kind::TapName:
@@ -171,6 +193,8 @@ const char* commandName(Command::Kind k) {
       return "type";
     case Command::Kind::Alert:
       return "alert";
+    case Command::Kind::AlertIfOpen:
+      return "alert?";
     case Command::Kind::Shot:
       return "shot";
     case Command::Kind::Dump:
@@ -179,6 +203,22 @@ const char* commandName(Command::Kind k) {
       return "quit";
   }
   return "?";
+}
+
+const char* commandSummary() {
+  return "  wait MS          let MS milliseconds pass\n"
+         "  waitfor NAME MS  wait until an object named NAME is visible; an error after MS\n"
+         "  tap X Y          a tap at (X, Y) in content units of the 768 x 1024 canvas\n"
+         "  tapname NAME     a tap on the centre of the first visible object named NAME\n"
+         "  key back         the back key\n"
+         "  key return       the return key of the focused text field\n"
+         "  shake            shake the device\n"
+         "  type TEXT        TEXT into the focused text field\n"
+         "  alert K          press button K of the newest alert; an error when none is open\n"
+         "  alert? K         press button K when an alert is open, else nothing\n"
+         "  shot FILE.png    a picture of the screen\n"
+         "  dump FILE.json   the display tree\n"
+         "  quit             end the program\n";
 }
 
 std::optional<Script> parse(std::string_view text, const std::string& fileName, std::string* error) {
@@ -283,6 +323,15 @@ bool Runner::step(const Command& c) {
       }
       // A hair of slack: frame times are computed, and n * 1000 / 60 may round below the sum.
       return p_.runtime.now() + 1e-6 >= deadline_;
+    case Command::Kind::WaitFor:
+      if (phase_ == 0) {
+        deadline_ = p_.runtime.now() + c.ms;
+        phase_ = 1;
+      }
+      if (firstReachable(&p_.stage.root(), c.arg)) return true;
+      if (p_.runtime.now() + 1e-6 >= deadline_)
+        fail(c, "no visible object named '" + c.arg + "' after " + msText(c.ms) + " ms");
+      return state_ != State::Running;
     case Command::Kind::Tap:
       return tapStep(c.x, c.y);
     case Command::Kind::TapName:
@@ -330,6 +379,9 @@ bool Runner::step(const Command& c) {
         }
         return true;
       });
+    case Command::Kind::AlertIfOpen:
+      if (phase_ == 0 && hooks_.openAlerts && hooks_.openAlerts() == 0) return true;
+      [[fallthrough]];
     case Command::Kind::Alert:
       return oneFrame([&] {
         if (!hooks_.pressAlert) {

@@ -3,17 +3,20 @@
 //
 // Plain text, one command a line; blank lines and lines starting with '#' are skipped, and
 // " #" starts a comment after a command:
-//   wait MS        let MS milliseconds pass (frames run meanwhile)
-//   tap X Y        touch began, then ended one frame later, at content point (X, Y)
-//   tapname NAME   tap the centre of the first visible object named NAME
-//   key back       the back key (phase "up")
-//   key return     the return key of the focused text field
-//   shake          the shake gesture
-//   type TEXT      TEXT (the rest of the line) into the focused text field
-//   alert K        press button K (1-based) of the newest alert
-//   shot FILE.png  a picture of the screen (relative paths: from the current directory)
-//   dump FILE      the display tree as JSON
-//   quit           end the program
+//   wait MS          let MS milliseconds pass (frames run meanwhile)
+//   waitfor NAME MS  let frames run until an object named NAME is visible; an error after MS
+//   tap X Y          touch began, then ended one frame later, at content point (X, Y)
+//   tapname NAME     tap the centre of the first visible object named NAME
+//   key back         the back key (phase "up")
+//   key return       the return key of the focused text field
+//   shake            the shake gesture
+//   type TEXT        TEXT (the rest of the line) into the focused text field
+//   alert K          press button K (1-based) of the newest alert; an error when none is open
+//   alert? K         the same when an alert is open, nothing otherwise (one that shows sometimes)
+//   shot FILE.png    a picture of the screen (relative paths: from the current directory)
+//   dump FILE        the display tree as JSON
+//   quit             end the program
+// Times are the program's own clock: virtual time, headless or in a window.
 // The whole script is parsed before it runs, so a typo on the last line stops it before the first.
 #include <functional>
 #include <optional>
@@ -28,16 +31,19 @@ class Platform;
 namespace plat::script {
 
 struct Command {
-  enum class Kind { Wait, Tap, TapName, Key, Shake, Type, Alert, Shot, Dump, Quit };
+  enum class Kind { Wait, WaitFor, Tap, TapName, Key, Shake, Type, Alert, AlertIfOpen, Shot, Dump, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
-  double ms = 0;       // wait
+  double ms = 0;       // wait, waitfor
   float x = 0, y = 0;  // tap
-  int button = 0;      // alert
-  std::string arg;     // tapname, key, type, shot, dump
+  int button = 0;      // alert, alert?
+  std::string arg;     // waitfor, tapname, key, type, shot, dump
 };
 
 const char* commandName(Command::Kind k);
+
+// The commands, one a line with what each does (for --help).
+const char* commandSummary();
 
 struct Script {
   std::string fileName;  // as named in messages
@@ -56,13 +62,15 @@ struct Hooks {
   std::function<bool(const std::string& path)> shot;
   // Presses button k of the newest alert; false when there is no alert or no such button.
   std::function<bool(int k)> pressAlert;
+  // How many alerts are open.
+  std::function<int()> openAlerts;
   // Text and editing keys ("return") for the focused text field; false when none has focus.
   std::function<bool(const std::string& utf8)> typeText;
   std::function<bool(const std::string& key)> editKey;
 };
 
 // Runs a script against a platform, one step per frame: the front end calls poll() before each
-// frame it runs (virtual time headless, wall-clock time in the window).
+// frame it runs, and the loop's virtual clock moves a frame between polls.
 class Runner {
  public:
   enum class State { Running, Done, Quit, Failed };

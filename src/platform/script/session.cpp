@@ -21,6 +21,9 @@ Session::Session(const LaunchOptions& launch, DisplayBackend* backend, Audio& au
   // The platform takes a seed of 0 as "from the clock"; an explicit 0 is a seed like any other.
   if (launch_.seed) platform_->runtime.random().seed(*launch_.seed);
   setCurrentPlatform(platform_.get());
+  // A scripted run lives on the virtual clock, the calendar with it: a day passes in a script only
+  // when the script's time does, whatever the machine's speed.
+  if (!launch_.scriptPath.empty()) platform_->runtime.calendarFollowsClock(Calendar().epochSeconds());
   alerts_ = std::make_unique<Alerts>(platform_->runtime, platform_->stage, platform_->input);
   auto& rt = platform_->runtime;
   const std::string& docs = folders.documents();
@@ -66,6 +69,7 @@ void Session::runScript(script::Script s, std::function<bool(const std::string&)
   script::Hooks h;
   h.shot = std::move(shot);
   h.pressAlert = [this](int k) { return alerts_->pressButton(k); };
+  h.openAlerts = [this] { return alerts_->openCount(); };
   // Text goes through the loop like typed keys; refused at once when no field would take it.
   h.typeText = [this](const std::string& utf8) {
     if (platform_->input.textFocus() == 0) return false;

@@ -34,6 +34,7 @@ json::Json dumpTree(const DisplayObject& o) {
       break;
     case DisplayObject::Kind::Image:
       j["image"] = static_cast<const Image&>(o).path();
+      j["found"] = static_cast<const Image&>(o).found();
       break;
     case DisplayObject::Kind::Group: {
       auto& g = static_cast<const Group&>(o);

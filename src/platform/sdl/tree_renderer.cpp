@@ -726,13 +726,21 @@ void TreeRenderer::draw(Stage& stage) {
   clearColor_[2] = to8(bg.b);
   clearColor_[3] = to8(bg.a);
   clearPending_ = true;
-  // The canvas rule (one uniform scale, top-left) applied to the pixels drawn into: the same as the
-  // stage's canvas for a window's renderer, and right for an offscreen picture of another size too.
-  Canvas canvas = stage.canvas();
-  canvas.windowW = outW_;
-  canvas.windowH = outH_;
-  const float s = canvas.scale();
-  drawNode(stage.root(), Affine{s, 0, 0, s, 0, 0}, 1);
+  // The canvas's layout in the pixels drawn into: the same as the stage's for a window's renderer,
+  // and right for an offscreen picture of another size too. Where the layout does not fill the
+  // output (a wide or resized window) the margins keep the background and nothing is drawn there.
+  const Canvas canvas = stage.canvas().forOutput(outW_, outH_);
+  const float s = canvas.scale(), ox = canvas.offsetX(), oy = canvas.offsetY();
+  const Clip view{std::max(0, int(ox)), std::max(0, int(oy)),
+                  std::min(outW_, int(std::lround(ox + canvas.actualW() * s))),
+                  std::min(outH_, int(std::lround(oy + canvas.actualH() * s)))};
+  if (view.x0 > 0 || view.y0 > 0 || view.x1 < outW_ || view.y1 < outH_) {
+    clip_ = view;
+    clipped_ = true;
+    SDL_Rect rc{view.x0, view.y0, view.x1 - view.x0, view.y1 - view.y0};
+    SDL_RenderSetClipRect(r_, &rc);
+  }
+  drawNode(stage.root(), Affine{s, 0, 0, s, ox, oy}, 1);
   if (clearPending_) beginOutput(false);
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;

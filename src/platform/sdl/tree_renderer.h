@@ -1,9 +1,9 @@
 #pragma once
 // Draws the display tree with SDL2's renderer API (window renderer or software renderer).
 //
-// Content units go to window pixels through the canvas scale (origin top-left) composed with each
-// object's transform. Shapes and rotated quads are triangles (SDL_RenderGeometry), so rotation and
-// nested scaling are exact; unrotated images and texts take the SDL_RenderCopyF path. Image
+// Content units go to window pixels through the canvas's transform (its scale and centring offset)
+// composed with each object's transform. Shapes and rotated quads are triangles (SDL_RenderGeometry), so
+// rotation and nested scaling are exact; unrotated images and texts take the SDL_RenderCopyF path. Image
 // textures are cached by file, texts by everything that changes their pixels (LRU), so a frame
 // of unchanged objects creates no texture and rasterises nothing.
 #include <cstdint>
@@ -64,8 +64,9 @@ class TreeRenderer {
   TreeRenderer(const TreeRenderer&) = delete;
   TreeRenderer& operator=(const TreeRenderer&) = delete;
 
-  // Clears with stage.background and draws root() with the canvas scale for the renderer's output
-  // size (the window's own size in the window); the caller presents.
+  // Clears with stage.background and draws root() with the canvas's transform for the renderer's
+  // output size (the window's own size in the window), nothing outside the visible area; the caller
+  // presents.
   void draw(Stage& stage);
   // Draws one subtree without clearing, with `base` taking the object's parent space to pixels
   // (for captures of a group into a texture or surface).

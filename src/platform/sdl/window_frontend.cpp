@@ -13,15 +13,11 @@
 
 namespace plat::sdl {
 
-void windowToContent(float px, float py, int windowW, int windowH, int outputW, int outputH, float& cx,
-                     float& cy) {
-  Canvas c;
-  c.windowW = outputW;
-  c.windowH = outputH;
+void windowToContent(const Canvas& canvas, float px, float py, int windowW, int windowH, int outputW,
+                     int outputH, float& cx, float& cy) {
   const float sx = windowW > 0 ? float(outputW) / float(windowW) : 1.f;
   const float sy = windowH > 0 ? float(outputH) / float(windowH) : 1.f;
-  cx = px * sx / c.scale();
-  cy = py * sy / c.scale();
+  canvas.forOutput(outputW, outputH).toContent(px * sx, py * sy, cx, cy);
 }
 
 namespace {
@@ -103,7 +99,8 @@ class WindowLoop {
     for (;;) {
       pollEvents();
       if (p_.input.closeRequested()) break;
-      if (auto* runner = s_.runner()) {
+      auto* runner = s_.runner();
+      if (runner) {
         runner->poll();
         if (runner->state() == script::Runner::State::Failed) {
           log::write(runner->error());
@@ -111,7 +108,12 @@ class WindowLoop {
         }
         if (runner->state() == script::Runner::State::Quit) break;
       }
-      p_.runtime.runFrameAt(wallMs());
+      // A script's waits are virtual time, as headless, so a script runs the same in both and a
+      // slow frame cannot make it miss its moment; a player's window runs on the wall clock.
+      if (runner)
+        p_.runtime.stepFrames(1);
+      else
+        p_.runtime.runFrameAt(wallMs());
       syncTextInput();
       draw();
       SDL_RenderPresent(v_.renderer);
@@ -136,11 +138,19 @@ class WindowLoop {
  private:
   void draw() { tree_.draw(p_.stage); }
 
+  // A resize keeps the layout made at start-up, scaled to fit.
   void syncWindowSize() {
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(v_.renderer, &ow, &oh) == 0 && ow > 0 && oh > 0 &&
         (ow != p_.device.windowW || oh != p_.device.windowH))
-      p_.setWindowSize(ow, oh);
+      p_.resizeWindow(ow, oh);
+  }
+
+  // Minimised or out of focus is a suspended app; each change is told once.
+  void setSuspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    p_.input.systemEvent(suspended ? kSystemSuspend : kSystemResume);
   }
 
   void syncTextInput() {
@@ -158,7 +168,7 @@ class WindowLoop {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(v_.window, &ww, &wh);
     SDL_GetRendererOutputSize(v_.renderer, &ow, &oh);
-    windowToContent(float(x), float(y), ww, wh, ow, oh, cx, cy);
+    windowToContent(p_.stage.canvas(), float(x), float(y), ww, wh, ow, oh, cx, cy);
   }
 
   void pollEvents() {
@@ -169,12 +179,13 @@ class WindowLoop {
           p_.input.requestClose();
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncWindowSize();
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && down_) {
-            down_ = false;
-            p_.input.touch(TouchPhase::Cancelled, lastX_, lastY_);
-          }
-          if (e.window.event == SDL_WINDOWEVENT_CLOSE) p_.input.requestClose();
+          onWindowEvent(e.window.event);
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+          setSuspended(true);
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          setSuspended(false);
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.button == SDL_BUTTON_LEFT && !down_) {
@@ -208,6 +219,35 @@ class WindowLoop {
     }
   }
 
+  void onWindowEvent(Uint8 what) {
+    switch (what) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        syncWindowSize();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (down_) {
+          down_ = false;
+          p_.input.touch(TouchPhase::Cancelled, lastX_, lastY_);
+        }
+        setSuspended(true);
+        break;
+      // Not hidden and shown: making the renderer hides and shows the window at start-up, and a
+      // minimise or a restore comes with its own event.
+      case SDL_WINDOWEVENT_MINIMIZED:
+        setSuspended(true);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED:
+        setSuspended(false);
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        p_.input.requestClose();
+        break;
+      default:
+        break;
+    }
+  }
+
   void onKey(const SDL_KeyboardEvent& k) {
     const SDL_Keycode sym = k.keysym.sym;
     if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
@@ -230,6 +270,7 @@ class WindowLoop {
   TreeRenderer& tree_;
   bool down_ = false;
   bool textOn_ = false;
+  bool suspended_ = false;
   float lastX_ = 0, lastY_ = 0;
 };
 
@@ -242,6 +283,14 @@ int runWindow(const LaunchOptions& launch, const StartHook& start) {
 
   Video video;
   if (!openVideo(video, launch.config.device.windowW, launch.config.device.windowH)) return kExitFailure;
+  // The layout is made for the window as it opened (a window manager may not give the size asked
+  // for; a high-DPI screen has more pixels).
+  LaunchOptions opened = launch;
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(video.renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+    opened.config.device.windowW = ow;
+    opened.config.device.windowH = oh;
+  }
   TtfBackend fonts(launch.config.folders.resources());
   if (!fonts.ok()) {
     log::write("window: no font can be opened");
@@ -249,7 +298,7 @@ int runWindow(const LaunchOptions& launch, const StartHook& start) {
   }
   auto tree = std::make_unique<TreeRenderer>(video.renderer, fonts);
   MixerAudio audio;
-  Session session(launch, &fonts, audio);
+  Session session(opened, &fonts, audio);
   WindowLoop loop(video, session, *tree);
   if (!session.start(start)) return kExitFailure;
   if (hasScript)
