@@ -318,9 +318,9 @@ void StandInAdClient::buildView(const std::string& kind, const std::string& plac
   dim->fill = {0.05f, 0.05f, 0.08f, 0.92f};
   dim->onTouch = [](const TouchEvent&) { return true; };
   centred(stage_.newImage(g, video ? kVideoArt : kInterstitialArt, 600, 800));
-  Text* t = centred(stage_.newText(g, label, 0, -300, labelStyle(56, {1, 1, 1, 1})));
+  Text* t = centred(stage_.newText(g, label, 0, -352, labelStyle(48, {1, 1, 1, 1})));
   t->name = "testad_label";
-  Text* n = centred(stage_.newText(g, name, 0, -230, labelStyle(34, {1, 0.95f, 0.7f, 1})));
+  Text* n = centred(stage_.newText(g, name, 0, -105, labelStyle(34, {1, 0.95f, 0.7f, 1})));
   n->name = "testad_network";
   if (!video) {
     s.closeTimer = rt_.after(
