@@ -152,7 +152,8 @@ class PrefMgr {
 
   // The store's own steps, in the order start-up runs them.
   void performInitialLogic();
-  bool checkAndRestorePrefs();  // false: the file is missing or holds no entry
+  // Reads the file and uses, repairs or holds it back; false only when there is none (a new install).
+  bool checkAndRestorePrefs();
   bool parseFileContents(std::string_view text);
   void deleteCurrentPrefs();
   void returnFirstTimePrefs();

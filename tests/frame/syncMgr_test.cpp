@@ -378,6 +378,8 @@ const BadValueCase kBadValues[] = {
     {"SkipNotText", "skippedpuzzles", 101.0, "skip list"},
     {"BooleanNotBoolean", "soundenabled", std::string("maybe"), "soundEnabled"},
     {"BooleanUpperCase", "hasuserconsent", std::string("TRUE"), "hasUserConsent"},
+    {"BooleanGarbled", "soundenabled", std::string("zz%"), "soundEnabled"},
+    {"ConsentTruncated", "userconsentflurry", std::string("tru"), "userConsentFlurry"},
     {"ConsentEmpty", "userconsentflurry", std::string(""), "userConsentFlurry"},
     {"BooleanAsNumber", "displayads", 1.0, "displayAds"},
     {"LevelNegative", "rategameatgameend", std::string("-3"), "rateGameAtGameEnd"},
