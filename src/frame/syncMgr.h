@@ -20,6 +20,9 @@
 // Only then is anything applied, the content manager first: when it refuses, the saved game,
 // the progress and the preferences stay as they were. A progress figure that cannot be read
 // cannot show another device ahead; initialize then repairs the store from this device.
+// What this device pushes is checked the same way: a preference goes up only when its text is of
+// its kind, and none goes up while the preference file could not be read (its stand-in defaults
+// are not the player's).
 //
 // The end of a puzzle (what the end-of-puzzle dialogue calls, in this order):
 //   askSyncQuestion = otherDeviceAheadOfThis(level);
