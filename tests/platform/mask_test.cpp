@@ -187,6 +187,45 @@ TEST_P(MaskRender, ShowsInsideHidesOutsideAndFadesOnTheSoftEdge) {
   }
 }
 
+TEST_P(MaskRender, EveryPixelFollowsTheMaskAtItsCentre) {
+  // Holes, plain runs of 0 and 255 and soft parts, at an odd scale and a fractional place: each
+  // pixel's red is the mask's coverage at the pixel's centre.
+  auto m = plat::MaskBitmap::make(64, 48, [](int x, int y) {
+    if (y < 4 || x < 3) return 0;
+    if ((x / 8 + y / 8) % 3 == 0) return 255;
+    if ((x / 8 + y / 8) % 3 == 1) return (x * 37 + y * 11) % 256;
+    return y % 5 == 0 ? 0 : 255;
+  });
+  plat::Group* g = stage().newGroup(nullptr);
+  g->x = 40.3f;
+  g->y = 30.6f;
+  g->xScale = 1.7f;
+  g->yScale = 2.3f;
+  rect(g, -100, -100, 400, 400, {1, 0, 0, 1});
+  g->setMask(m);
+  g->maskX = 33.25f;
+  g->maskY = 24.5f;
+  const int tolerance = GetParam() == Path::Renderer ? 4 : 2;
+  for (float rotation : {0.f, 30.f}) {  // the plain runs filled at once, and every pixel sampled
+    g->rotation = rotation;
+    const Pixels& px = draw();
+    const plat::Affine toLocal = *g->stageTransform().inverse();
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        float lx, ly;
+        toLocal.apply(float(x) + 0.5f, float(y) + 0.5f, lx, ly);
+        const int d = int(std::lround(std::fabs(float(red(px.at(x, y))) - g->maskCoverageAt(lx, ly))));
+        if (d > worst) {
+          worst = d;
+          worstX = x;
+          worstY = y;
+        }
+      }
+    EXPECT_LE(worst, tolerance) << "rotation " << rotation << " at " << worstX << "," << worstY;
+  }
+}
+
 TEST_P(MaskRender, ATranslucentChildIsScaledByTheCoverageOverWhatIsBeneath) {
   stage().background = plat::Color{0, 0, 1, 1};
   plat::Group* g = stage().newGroup(nullptr);

@@ -4,20 +4,46 @@
 #include <SDL_image.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
 namespace plat {
 
 float MaskBitmap::sample(float u, float v) const {
-  const float fx = u - 0.5f, fy = v - 0.5f;
-  const float x0f = std::floor(fx), y0f = std::floor(fy);
-  if (x0f < -1 || y0f < -1 || x0f >= float(w) || y0f >= float(h)) return 0;
-  const int x0 = int(x0f), y0 = int(y0f);
-  const float ax = fx - x0f, ay = fy - y0f;
-  const float top = float(texel(x0, y0)) * (1 - ax) + float(texel(x0 + 1, y0)) * ax;
-  const float bot = float(texel(x0, y0 + 1)) * (1 - ax) + float(texel(x0 + 1, y0 + 1)) * ax;
+  if (!(u >= 0 && v >= 0 && u < float(w) && v < float(h))) return 0;
+  // Between pixel centres, and the edge pixels' own value out to the image's edge.
+  const float fx = std::clamp(u - 0.5f, 0.f, float(w - 1)), fy = std::clamp(v - 0.5f, 0.f, float(h - 1));
+  const int x0 = int(fx), y0 = int(fy), x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+  const float ax = fx - float(x0), ay = fy - float(y0);
+  const float top = float(texel(x0, y0)) * (1 - ax) + float(texel(x1, y0)) * ax;
+  const float bot = float(texel(x0, y1)) * (1 - ax) + float(texel(x1, y1)) * ax;
   return top * (1 - ay) + bot * ay;
+}
+
+void MaskBitmap::indexRuns() {
+  runs.assign(size_t(h), Runs{});
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = cov.data() + size_t(y) * size_t(w);
+    Runs& r = runs[size_t(y)];
+    int k0 = 0, k1 = w;
+    while (k0 < k1 && !row[k0]) ++k0;
+    while (k1 > k0 && !row[k1 - 1]) --k1;
+    r.ink0 = k0;
+    r.ink1 = k1;
+    for (int x = k0; x < k1;) {
+      if (row[x] != 255) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < k1 && row[x] == 255) ++x;
+      if (x - start > r.full1 - r.full0) {
+        r.full0 = start;
+        r.full1 = x;
+      }
+    }
+  }
 }
 
 namespace {

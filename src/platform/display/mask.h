@@ -16,12 +16,19 @@ struct MaskBitmap {
   std::vector<std::uint8_t> cov;  // w * h, row by row: 255 shows, 0 hides
   std::string path;               // the file it came from, if any
   std::int64_t mtimeNs = 0, bytes = -1;
+  // Per row: [ink0, ink1) holds every texel that is not 0 and [full0, full1) is the longest run
+  // of 255 (empty ranges when there is none), so that resampling fills the plain parts at once.
+  struct Runs {
+    int ink0 = 0, ink1 = 0, full0 = 0, full1 = 0;
+  };
+  std::vector<Runs> runs;
+  void indexRuns();
 
   std::uint8_t texel(int x, int y) const {
     return x < 0 || y < 0 || x >= w || y >= h ? 0 : cov[size_t(y) * size_t(w) + size_t(x)];
   }
   // Coverage 0..255 at image-pixel coordinates (pixel centres at +0.5), bilinear; nothing shows
-  // outside the image.
+  // outside the image, [0, w) x [0, h).
   float sample(float u, float v) const;
 
   // A mask of w x h whose coverage comes from fn(x, y) (0..255).
@@ -34,6 +41,7 @@ struct MaskBitmap {
     m->cov.resize(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) m->cov[size_t(y) * size_t(w) + size_t(x)] = std::uint8_t(fn(x, y));
+    m->indexRuns();
     return m;
   }
 };

@@ -1502,21 +1502,74 @@ TreeRenderer::MaskCover* TreeRenderer::maskCover(const Group& g, const Affine& m
     if (auto inv = mm.inverse()) {
       // Each window pixel's centre sampled from the mask image.
       const int aw = area.x1 - area.x0, ah = area.y1 - area.y0;
-      std::vector<Uint8> full(size_t(aw) * size_t(ah));
+      std::vector<Uint8> full(size_t(aw) * size_t(ah), 0);
       Clip box{area.x1, area.y1, area.x0, area.y0};
+      auto put = [&](Uint8* row, int x, int y) {
+        float u, v;
+        inv->apply(float(x) + 0.5f, float(y) + 0.5f, u, v);
+        const float c = bm.sample(u, v);
+        row[x - area.x0] = Uint8(c >= 254.5f ? 255 : c + 0.5f);
+      };
+      // Unrotated and unmirrored: per row, the columns whose taps all read 0 or all read 255 are
+      // found by bisection and filled at once; only the soft parts between are sampled.
+      const bool straight =
+          inv->b == 0 && inv->c == 0 && inv->a > 0 && inv->d > 0 && bm.runs.size() == size_t(bm.h);
       for (int y = area.y0; y < area.y1; ++y) {
         Uint8* row = full.data() + size_t(y - area.y0) * size_t(aw);
-        for (int x = area.x0; x < area.x1; ++x) {
-          float u, v;
-          inv->apply(float(x) + 0.5f, float(y) + 0.5f, u, v);
-          const float c = bm.sample(u, v);
-          row[x - area.x0] = Uint8(c >= 254.5f ? 255 : c + 0.5f);
-          if (row[x - area.x0]) {
-            box.x0 = std::min(box.x0, x);
-            box.x1 = std::max(box.x1, x + 1);
-            box.y0 = std::min(box.y0, y);
-            box.y1 = std::max(box.y1, y + 1);
+        int lo = area.x0, hi = area.x1;
+        if (straight) {
+          float u0, v;
+          inv->apply(0.5f, float(y) + 0.5f, u0, v);
+          if (!(v >= 0 && v < float(bm.h))) continue;
+          const int r0 = std::clamp(int(std::floor(v - 0.5f)), 0, bm.h - 1), r1 = std::min(r0 + 1, bm.h - 1);
+          const MaskBitmap::Runs &ra = bm.runs[size_t(r0)], &rb = bm.runs[size_t(r1)];
+          const bool ea = ra.ink0 >= ra.ink1, eb = rb.ink0 >= rb.ink1;
+          if (ea && eb) continue;
+          const int k0 = ea ? rb.ink0 : eb ? ra.ink0 : std::min(ra.ink0, rb.ink0);
+          const int k1 = ea ? rb.ink1 : eb ? ra.ink1 : std::max(ra.ink1, rb.ink1);
+          const int f0 = std::max(ra.full0, rb.full0), f1 = std::min(ra.full1, rb.full1);
+          auto uAt = [&](int x) {
+            float u, vv;
+            inv->apply(float(x) + 0.5f, float(y) + 0.5f, u, vv);
+            return u;
+          };
+          // The two texels column x reads (the same clamping as the sampling).
+          auto tap0 = [&](int x) { return std::clamp(int(std::floor(uAt(x) - 0.5f)), 0, bm.w - 1); };
+          auto tap1 = [&](int x) { return std::min(tap0(x) + 1, bm.w - 1); };
+          auto first = [](int a, int b, auto pred) {  // the first x of [a, b) where pred holds
+            while (a < b) {
+              const int mid = a + (b - a) / 2;
+              if (pred(mid))
+                b = mid;
+              else
+                a = mid + 1;
+            }
+            return a;
+          };
+          // Only the columns whose centres lie on the image, then within them the plain parts.
+          const int in0 = first(area.x0, area.x1, [&](int x) { return uAt(x) >= 0; });
+          const int in1 = first(in0, area.x1, [&](int x) { return uAt(x) >= float(bm.w); });
+          lo = first(in0, in1, [&](int x) { return tap1(x) >= k0; });
+          hi = first(lo, in1, [&](int x) { return tap0(x) >= k1; });
+          int fs = hi, fe = hi;
+          if (f0 < f1) {
+            fs = first(lo, hi, [&](int x) { return tap0(x) >= f0; });
+            fe = first(fs, hi, [&](int x) { return tap1(x) >= f1; });
+            if (fe <= fs) fs = fe = hi;
           }
+          for (int x = lo; x < fs; ++x) put(row, x, y);
+          if (fe > fs) std::memset(row + (fs - area.x0), 255, size_t(fe - fs));
+          for (int x = fe; x < hi; ++x) put(row, x, y);
+        } else {
+          for (int x = area.x0; x < area.x1; ++x) put(row, x, y);
+        }
+        while (lo < hi && !row[lo - area.x0]) ++lo;
+        while (hi > lo && !row[hi - 1 - area.x0]) --hi;
+        if (lo < hi) {
+          box.x0 = std::min(box.x0, lo);
+          box.x1 = std::max(box.x1, hi);
+          box.y0 = std::min(box.y0, y);
+          box.y1 = std::max(box.y1, y + 1);
         }
       }
       if (box.x1 > box.x0) {
