@@ -395,6 +395,13 @@ TEST_F(MaskTouch, MaskFilesByLuminanceOrAlphaAndAMissingOne) {
   const int alpha[4] = {255, 64, 255, 0};
   for (int x = 0; x < 4; ++x) EXPECT_EQ(g->mask()->texel(x, 0), alpha[x]) << x;
 
+  // A "_2X" file has twice the pixels over the same area.
+  const std::string sharp = tmp.file("m_2X.png");
+  ASSERT_TRUE(qptest::writePng(sharp, 8, 8, [](int, int) { return 0xFFFFFFFFu; }));
+  ASSERT_TRUE(g->setMask(sharp));
+  EXPECT_EQ(g->maskCoverageAt(1.9f, -1.9f), 255);
+  EXPECT_EQ(g->maskCoverageAt(2.1f, 0), 0);
+
   std::vector<std::string> lines;
   plat::log::setSink([&](const std::string& l) { lines.push_back(l); });
   EXPECT_FALSE(g->setMask("gfx/none/such_mask.png"));

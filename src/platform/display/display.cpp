@@ -248,8 +248,10 @@ bool Group::setMask(const std::string& path, MaskChannel ch) {
 }
 
 Affine Group::maskTransform() const {
+  const float u = mask_ ? mask_->unit : 1;
+  const float sx = maskScaleX * u, sy = maskScaleY * u;
   const float w = mask_ ? float(mask_->w) : 0, h = mask_ ? float(mask_->h) : 0;
-  return Affine{maskScaleX, 0, 0, maskScaleY, maskX - w / 2 * maskScaleX, maskY - h / 2 * maskScaleY};
+  return Affine{sx, 0, 0, sy, maskX - w / 2 * sx, maskY - h / 2 * sy};
 }
 
 float Group::maskCoverageAt(float lx, float ly) const {

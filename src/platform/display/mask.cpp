@@ -88,6 +88,11 @@ std::shared_ptr<const MaskBitmap> loadMaskFile(const std::string& path, MaskChan
     return hit;
   auto m = decode(path, ch, err);
   if (!m) return nullptr;
+  // A "_2X" file (chosen for a sharp screen) has twice the pixels over the same area.
+  const size_t dot = path.find_last_of('.'), slash = path.find_last_of('/');
+  const std::string stem = path.substr(
+      0, dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot);
+  if (stem.size() >= 3 && stem.compare(stem.size() - 3, 3, "_2X") == 0) m->unit = 0.5f;
   m->mtimeNs = mt;
   m->bytes = std::int64_t(st.st_size);
   std::erase_if(shared, [](auto& e) { return e.second.expired(); });

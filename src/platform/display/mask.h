@@ -15,6 +15,7 @@ struct MaskBitmap {
   int w = 0, h = 0;
   std::vector<std::uint8_t> cov;  // w * h, row by row: 255 shows, 0 hides
   std::string path;               // the file it came from, if any
+  float unit = 1;                 // content units per pixel: 0.5 for a "_2X" file
   std::int64_t mtimeNs = 0, bytes = -1;
   // Per row: [ink0, ink1) holds every texel that is not 0 and [full0, full1) is the longest run
   // of 255 (empty ranges when there is none), so that resampling fills the plain parts at once.
