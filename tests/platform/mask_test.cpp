@@ -69,6 +69,12 @@ std::shared_ptr<plat::MaskBitmap> uniformMask(int w, int h, int c) {
   return plat::MaskBitmap::make(w, h, [c](int, int) { return c; });
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Draws a stage with one of the three ways the tree renderer has to the pixels.
 enum class Path { Direct, Renderer, Gpu };
 const char* pathName(Path p) {
@@ -81,8 +87,9 @@ class Pixels {
     if (path == Path::Gpu) {
       // A hidden window on the offscreen video driver with an accelerated renderer (GL): the
       // custom blend modes of the window path. Not every machine has one.
-      // The driver is named here: the tests' environment asks for the dummy one.
-      if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_VideoInit("offscreen") != 0) return;
+      // The driver is named here: the tests' environment asks for the dummy one. Not under the
+      // sanitizers: the GL driver's own allocations read as leaks.
+      if (kSanitized || SDL_WasInit(SDL_INIT_VIDEO) || SDL_VideoInit("offscreen") != 0) return;
       video_ = true;
       window_ = SDL_CreateWindow("mask", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
       if (!window_) return;
