@@ -1,6 +1,8 @@
 #include "bench_support.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "frame/globalHolder.h"
@@ -43,6 +45,27 @@ HeadlessGame::~HeadlessGame() {
   platform().runtime.stepFrames(1);  // frees what the scenes removed
   app.reset();
   session.reset();
+}
+
+int runFreshProcessPart() {
+  const char* part = std::getenv("QP_BENCH_PART");
+  if (!part) return -1;
+  double v = -1;
+  if (std::strcmp(part, "firstBoard") == 0) v = firstBoardMs();
+  std::printf("%.6f\n", v);
+  return v < 0 ? 1 : 0;
+}
+
+double runPartInFreshProcess(const char* name) {
+  std::error_code ec;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  const std::string cmd = "QP_BENCH_PART=" + std::string(name) + " '" + self + "' 2>/dev/null";
+  std::FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  double v = -1;
+  if (std::fscanf(p, "%lf", &v) != 1) v = -1;
+  if (::pclose(p) != 0) v = -1;
+  return v;
 }
 
 }  // namespace qpbench

@@ -46,4 +46,14 @@ struct HeadlessGame {
   std::unique_ptr<qp::App> app;
 };
 
+// A part of a benchmark that must run in a process of its own (nothing warmed by earlier runs):
+// the bench runs itself again with QP_BENCH_PART=name and reads one number from its stdout.
+// In that process main() calls runFreshProcessPart(), which runs the part and returns the exit
+// code; -1 in a normal run.
+int runFreshProcessPart();
+// The number the part printed, or a negative one when it failed.
+double runPartInFreshProcess(const char* name);
+// The board benchmark's part: milliseconds to build the first 22-letter board of a process.
+double firstBoardMs();
+
 }  // namespace qpbench

@@ -3,8 +3,11 @@
 // the floor (clear + present of an empty frame), all in one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "frame/constantsHolder.h"
@@ -109,6 +112,47 @@ void BM_BoardAndRowsBuild22(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardAndRowsBuild22)->Unit(benchmark::kMicrosecond);
 
+// The game's own next-puzzle path: the board rebuilt in place for the same 22 letters.
+void BM_BoardResetNewGame22(benchmark::State& state) {
+  Bench b;
+  b.board = b.buildBoard();
+  for (auto _ : state) {
+    b.board->resetNewGame(b.puzzle);
+    state.PauseTiming();
+    b.platform().runtime.stepFrames(1);  // frees the tiles it removed
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_BoardResetNewGame22)->Unit(benchmark::kMicrosecond);
+
+// The first board built in a process (every cache cold: look-ups, text measures, allocations),
+// each iteration a fresh process of this bench; beside it, in the same run, a later board.
+void BM_BoardFirstOfAProcess22(benchmark::State& state) {
+  std::vector<double> first;
+  for (auto _ : state) {
+    const double ms = qpbench::runPartInFreshProcess("firstBoard");
+    if (ms < 0) return state.SkipWithError("the fresh process failed");
+    first.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  std::sort(first.begin(), first.end());
+  Bench b;
+  b.board = b.buildBoard();
+  b.removeAll();
+  std::vector<double> later;
+  for (int i = 0; i < 20; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    b.board = b.buildBoard();
+    later.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    b.removeAll();
+  }
+  std::sort(later.begin(), later.end());
+  state.counters["first_ms"] = first[first.size() / 2];
+  state.counters["later_ms"] = later[later.size() / 2];
+  state.counters["ratio"] = first[first.size() / 2] / later[later.size() / 2];
+}
+BENCHMARK(BM_BoardFirstOfAProcess22)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
+
 // The floor: clear + present of an empty 768 x 1024 frame.
 void BM_BoardFrameFloor(benchmark::State& state) {
   Bench b;
@@ -148,3 +192,10 @@ void BM_BoardFrame22(benchmark::State& state) {
 BENCHMARK(BM_BoardFrame22)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+double qpbench::firstBoardMs() {
+  Bench b;
+  const auto t0 = std::chrono::steady_clock::now();
+  b.board = b.buildBoard();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,15 +54,16 @@ std::string selfBinary() {
 }
 
 // Forks; the child runs fn (which must not return). Milliseconds to the child's exit, or -1.
+// videoDriver: SDL's video driver for the child ("dummy", or "x11" under the DISPLAY given).
 template <class F>
-double timeChild(F fn, int* exitCode) {
+double timeChild(F fn, int* exitCode, const char* videoDriver = "dummy") {
   const auto t0 = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_VIDEODRIVER", videoDriver, 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     fn();
     ::_exit(126);
@@ -143,5 +145,63 @@ void BM_BareSdlStartFork(benchmark::State& state) {
   runTimed(state, [] { bareStartAndExit(); });
 }
 BENCHMARK(BM_BareSdlStartFork)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// ---- start to the first present in a window
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The game as a player starts it (its default 576 x 768 window, a documents folder it has used
+// before) against the bare program that opens the same window and presents once, paired: each
+// iteration runs both, one after the other. The preloaded probe ends either at its first present.
+// Argument 0: SDL's dummy video driver; 1: X11 on the server of $QP_BENCH_DISPLAY (say Xvfb :9).
+void BM_WindowStartToFirstPresent(benchmark::State& state) {
+  const bool x11 = state.range(0) == 1;
+  const char* display = std::getenv("QP_BENCH_DISPLAY");
+  if (x11 && !display) return state.SkipWithError("no X server: set QP_BENCH_DISPLAY (Xvfb :9 &, then :9)");
+  const std::string bin = gameBinary();
+  if (::access(bin.c_str(), X_OK) != 0) return state.SkipWithError(("no game binary at " + bin).c_str());
+  qpbench::TempFolder dir{"qp-startup"};
+  const std::string docs = dir.path() + "/docs";
+  const char* driver = x11 ? "x11" : "dummy";
+  auto child = [&](const std::string& program, std::vector<std::string> args) {
+    return [&, program, args] {
+      if (x11) ::setenv("DISPLAY", display, 1);
+      ::setenv("LD_PRELOAD", QP_PRESENT_PROBE, 1);
+      execv(program, args);
+    };
+  };
+  const auto game = child(bin, {"--documents", docs});
+  const auto bare = child(QP_BARE_WINDOW, {});
+  int code = -1;
+  // The first start writes every store; the ones measured are later starts.
+  if (timeChild(game, &code, driver) < 0 || code != 0)
+    return state.SkipWithError(("the game failed with exit code " + std::to_string(code)).c_str());
+  std::vector<double> games, bares;
+  for (auto _ : state) {
+    const double b = timeChild(bare, &code, driver);
+    if (b < 0 || code != 0)
+      return state.SkipWithError(("the bare program failed with exit code " + std::to_string(code)).c_str());
+    const double g = timeChild(game, &code, driver);
+    if (g < 0 || code != 0)
+      return state.SkipWithError(("the game failed with exit code " + std::to_string(code)).c_str());
+    bares.push_back(b);
+    games.push_back(g);
+    state.SetIterationTime(g / 1000.0);
+  }
+  state.counters["game_ms"] = median(games);
+  state.counters["bare_ms"] = median(bares);
+  state.counters["ratio"] = median(bares) > 0 ? median(games) / median(bares) : 0;
+}
+BENCHMARK(BM_WindowStartToFirstPresent)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(30);
 
 }  // namespace

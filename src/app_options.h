@@ -44,12 +44,15 @@ struct AppOptions {
   std::string launchNotification;
   std::optional<std::uint64_t> seed;
   std::string settingsFile;
+  std::optional<plat::Calendar::Date> date;  // --date; none: today
 };
 
 // Safe-area insets and screen shape of --notch: a 9 : 19.5 phone.
 inline constexpr float kNotchInsetTop = 44, kNotchInsetBottom = 34;
 inline constexpr double kNotchAspect = 9.0 / 19.5;
 inline constexpr int kMinWindowSide = 100, kMaxWindowSide = 10000;
+// The game keeps dates as YYMMDD and reads a year above 80 as 19YY: these years read back the same.
+inline constexpr int kMinDateYear = 1981, kMaxDateYear = 2080;
 
 struct ParsedOptions {
   std::optional<AppOptions> options;  // set when the program should run
@@ -86,6 +89,16 @@ inline std::string upperCountry(const std::string& s) {
     out += c;
   }
   return out;
+}
+
+// --date's text: a real date in the years the game's dates can hold, or the message.
+inline std::string checkDate(const std::string& v) {
+  auto d = plat::Calendar::parseDay(v);
+  if (!d) return "the date must be a real date written YYYY-MM-DD, not '" + v + "'";
+  if (d->year < kMinDateYear || d->year > kMaxDateYear)
+    return "the date's year must be " + std::to_string(kMinDateYear) + " to " + std::to_string(kMaxDateYear) +
+           ", not '" + v + "'";
+  return {};
 }
 
 // CLI11's messages can carry a newline; the error is one line.
@@ -132,7 +145,7 @@ inline std::string helpFooter() {
 inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
   ParsedOptions r;
   AppOptions o;
-  std::string platformName = "android", window, seed, country;
+  std::string platformName = "android", window, seed, country, date;
 
   CLI::App app{"Quillop Plus, a word-puzzle game", "quillop"};
   app.footer(detail::helpFooter());
@@ -198,6 +211,12 @@ inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
           },
           ""))
       ->type_name("N");
+  app.add_option("--date", date,
+                 "the calendar's first day (default today): a scripted run starts there at noon and "
+                 "moves with its clock and its day commands; a window without a script keeps the time "
+                 "of day")
+      ->check(CLI::Validator([](std::string& v) { return detail::checkDate(v); }, ""))
+      ->type_name("YYYY-MM-DD");
   app.add_option("--settings", o.settingsFile, "settings over the shipped settings.json")
       ->type_name("FILE")
       ->check(detail::quiet(CLI::ExistingFile));
@@ -236,6 +255,7 @@ inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
     detail::parseSeed(seed, n);
     o.seed = n;
   }
+  if (!date.empty()) o.date = plat::Calendar::parseDay(date);
   r.options = std::move(o);
   return r;
 }
@@ -343,6 +363,7 @@ inline plat::LaunchOptions toLaunch(const AppOptions& o) {
   l.launchNotification = o.launchNotification;
   l.scriptPath = o.script;
   l.settingsFile = o.settingsFile;
+  l.startDate = o.date;
   return l;
 }
 

@@ -90,6 +90,21 @@ TEST(CliParse, EveryOptionLandsInItsField) {
   EXPECT_EQ(l.seed, 42u);
   EXPECT_EQ(l.scriptPath, d.file("s.txt"));
   EXPECT_EQ(l.launchNotification, "n7");
+  EXPECT_FALSE(l.startDate);  // today
+}
+
+TEST(CliParse, DateIsTheCalendarsFirstDay) {
+  for (const char* day : {"1981-01-01", "2024-02-29", "2080-12-31"}) {
+    SCOPED_TRACE(day);
+    auto r = qp::parseAppOptions(Args{"--date", day});
+    ASSERT_TRUE(r.options) << r.message;
+    const auto l = qp::toLaunch(*r.options);
+    ASSERT_TRUE(l.startDate);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", l.startDate->year, l.startDate->month,
+                  l.startDate->day);
+    EXPECT_STREQ(text, day);
+  }
 }
 
 TEST(CliParse, NotchGivesATallWindowAndInsetsUnlessTheWindowIsGiven) {
@@ -162,6 +177,15 @@ TEST(CliParse, BadCommandLinesExitWithCode2AndOneLineNamingTheProblem) {
       {{"--launch-notification", ""}, "empty"},
       {{"--headless"}, "--headless needs a --script"},
       {{"--headless", "--seed", "3"}, "--headless needs a --script"},
+      {{"--date", "2024-02-30"}, "YYYY-MM-DD, not '2024-02-30'"},
+      {{"--date", "2023-02-29"}, "YYYY-MM-DD, not '2023-02-29'"},
+      {{"--date", "24-03-01"}, "YYYY-MM-DD"},
+      {{"--date", "2024-3-1"}, "YYYY-MM-DD"},
+      {{"--date", "today"}, "YYYY-MM-DD"},
+      {{"--date", ""}, "YYYY-MM-DD"},
+      {{"--date", "1980-12-31"}, "1981 to 2080, not '1980-12-31'"},
+      {{"--date", "2081-01-01"}, "1981 to 2080"},
+      {{"--date"}, "--date"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -186,7 +210,8 @@ TEST(CliParse, HelpListsTheOptionsKeysAndScriptCommandsAndExitsWithZero) {
         "Escape", "the back key", "S ", "shake the device",
         // every script command
         "wait MS", "waitfor NAME MS", "tap X Y", "tapname NAME", "key back", "key return", "shake",
-        "type TEXT", "alert K", "alert? K", "shot FILE.png", "dump FILE.json", "quit"})
+        "type TEXT", "alert K", "alert? K", "day +N", "shot FILE.png", "dump FILE.json", "quit", "--date",
+        "YYYY-MM-DD"})
     EXPECT_NE(r.message.find(needle), std::string::npos) << needle;
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <vector>
 
 #include "platform/runtime/easing.h"
 #include "platform/runtime/runtime.h"
+#include "support/time_zone.h"
 
 using plat::Runtime;
 
@@ -180,6 +182,61 @@ TEST(RuntimeCalendar, FollowingTheClockMovesWithVirtualTimeAndSkipsAhead) {
   EXPECT_FALSE(rt.calendar().followsClock());
   rt.advance(5'000);
   EXPECT_EQ(rt.calendar().epochSeconds(), base);
+}
+
+TEST(RuntimeCalendar, ParseDayTakesRealDatesOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"2024-02-29", true},  {"2000-02-29", true},   {"1999-12-31", true},  {"2024-01-31", true},
+      {"2023-02-29", false}, {"1900-02-29", false},  {"2024-04-31", false}, {"2024-13-01", false},
+      {"2024-00-10", false}, {"2024-01-00", false},  {"2024-1-05", false},  {"24-01-05", false},
+      {"2024/01/05", false}, {"2024-01-05 ", false}, {"+024-01-05", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto d = plat::Calendar::parseDay(c.text);
+    ASSERT_EQ(d.has_value(), c.ok);
+    if (!d) continue;
+    EXPECT_EQ(d->hour, 12);  // a day is read at noon
+    char back[16];
+    std::snprintf(back, sizeof back, "%04d-%02d-%02d", d->year, d->month, d->day);
+    EXPECT_STREQ(back, c.text);
+  }
+}
+
+TEST(RuntimeCalendar, DaysKeepTheTimeOfDayAcrossADaylightSavingChange) {
+  qptest::InTimeZone tz(qptest::kZoneWithDst);
+  plat::Runtime rt;
+  // 00:30 on the Saturday before the change: 24 hours on is 01:30 on Sunday, still Sunday, but a
+  // day from 23:30 on Saturday would land on Monday.
+  for (int hour : {0, 12, 23}) {
+    SCOPED_TRACE(hour);
+    rt.calendarFollowsClock(plat::Calendar::fromLocal({2024, 3, 30, hour, 30, 0}));
+    rt.calendar().advanceDays(1);
+    auto d = rt.calendar().localNow();
+    EXPECT_EQ(std::vector<int>({d.month, d.day, d.hour, d.minute}), std::vector<int>({3, 31, hour, 30}));
+    rt.calendar().advanceDays(213);  // past the autumn change: back to the same hour
+    d = rt.calendar().localNow();
+    EXPECT_EQ(std::vector<int>({d.month, d.day, d.hour}), std::vector<int>({10, 30, hour}));
+  }
+  EXPECT_EQ(plat::Calendar::daysBetween({2024, 3, 30, 0}, {2024, 3, 31, 23}), 1);
+  EXPECT_EQ(plat::Calendar::daysBetween({2024, 3, 1}, {2024, 11, 1}), 245);
+  EXPECT_EQ(plat::Calendar::daysBetween({2024, 11, 1}, {2024, 3, 1}), -245);
+  EXPECT_EQ(plat::Calendar::daysBetween({2024, 12, 31}, {2025, 1, 1}), 1);
+}
+
+TEST(RuntimeCalendar, TheWallCalendarCanBeShiftedAndMovesOnWithDays) {
+  plat::Calendar wall, shifted;
+  shifted.useSystem(-86400 * 3);
+  shifted.advanceDays(1);
+  const std::int64_t diff = wall.epochSeconds() - shifted.epochSeconds();
+  EXPECT_GE(diff, 2 * 86400 - 3600 - 2);  // two days, a DST hour either way, the test's own seconds
+  EXPECT_LE(diff, 2 * 86400 + 3600 + 2);
+  EXPECT_FALSE(shifted.isFixed());
+  EXPECT_FALSE(shifted.followsClock());
 }
 
 // ---------- easings ----------

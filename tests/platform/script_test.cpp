@@ -79,6 +79,9 @@ TEST(ScriptParse, AnEmptyScriptIsValid) {
   EXPECT_TRUE(s->commands.empty());
 }
 
+constexpr const char* kDayUsage =
+    "'day' needs +N, a whole number of days from 1 to 3650 (for example day +2)";
+
 TEST(ScriptParse, ABadLineIsNamedWithItsFileAndNumber) {
   struct Case {
     std::string line;
@@ -120,6 +123,17 @@ TEST(ScriptParse, ABadLineIsNamedWithItsFileAndNumber) {
       {"alert?", "'alert?' needs a button number from 1 to 4"},
       {"alert? 5", "'alert?' needs a button number from 1 to 4"},
       {"alert?1", "unknown command 'alert?1'"},
+      {"day", kDayUsage},
+      {"day 2", kDayUsage},  // the sign says which way the calendar goes
+      {"day -1", kDayUsage},
+      {"day +0", kDayUsage},
+      {"day ++2", kDayUsage},
+      {"day +-2", kDayUsage},
+      {"day +1.5", kDayUsage},
+      {"day +3651", kDayUsage},
+      {"day +2 days", kDayUsage},
+      {"day +x", kDayUsage},
+      {"day +", kDayUsage},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -128,6 +142,19 @@ TEST(ScriptParse, ABadLineIsNamedWithItsFileAndNumber) {
     EXPECT_FALSE(s);
     EXPECT_EQ(err, "s.txt:3: " + c.message);
   }
+}
+
+TEST(ScriptParse, DayTakesAPositiveWholeNumberOfDays) {
+  std::string err;
+  auto s = plat::script::parse("day +1\nday +30   # a month\nday +3650\n", "d.txt", &err);
+  ASSERT_TRUE(s) << err;
+  ASSERT_EQ(s->commands.size(), 3u);
+  EXPECT_EQ(s->commands[0].kind, Kind::Day);
+  EXPECT_EQ(s->commands[0].days, 1);
+  EXPECT_EQ(s->commands[1].days, 30);
+  EXPECT_EQ(s->commands[2].days, 3650);
+  EXPECT_STREQ(plat::script::commandName(Kind::Day), "day");
+  EXPECT_NE(std::string(plat::script::commandSummary()).find("day +N"), std::string::npos);
 }
 
 TEST(ScriptParse, AnErrorOnTheLastLineStopsTheWholeScript) {
@@ -372,6 +399,23 @@ TEST_F(ScriptRun, ShotHandsThePathToTheFrontEndAndReportsAFailedWrite) {
   EXPECT_EQ(runner->error(), "t.txt:3: cannot write bad.png");
 }
 
+TEST_F(ScriptRun, DayMovesTheCalendarOnAtOnceAndTheClockNot) {
+  // 23:30 on the last day of February in a leap year: days carry into the next month, and a
+  // day is a date later at the same time of day.
+  h.rt().calendarFollowsClock(plat::Calendar::fromLocal({2024, 2, 28, 23, 30, 0}));
+  EXPECT_EQ(run("day +1"), 0);
+  EXPECT_EQ(state(), State::Done);
+  auto d = h.rt().calendar().localNow();
+  EXPECT_EQ(std::vector<int>({d.year, d.month, d.day, d.hour, d.minute}),
+            std::vector<int>({2024, 2, 29, 23, 30}));
+  // Days and the script's time add up: a minute of waiting after two days is the next date.
+  EXPECT_EQ(run("day +2\nwait 60000"), 3600);
+  d = h.rt().calendar().localNow();
+  EXPECT_EQ(std::vector<int>({d.month, d.day, d.hour, d.minute}), std::vector<int>({3, 2, 23, 31}));
+  EXPECT_EQ(run("day +365"), 0);
+  EXPECT_EQ(h.rt().calendar().localNow().year, 2025);
+}
+
 TEST_F(ScriptRun, QuitEndsTheScriptBeforeTheRest) {
   target("box", 100, 100, 50, 50);
   run("quit\ntap 100 100");
@@ -500,6 +544,41 @@ TEST_F(ScriptSession, AFailingStartUpIsReported) {
   plat::log::Capture log;
   EXPECT_FALSE(s.start([](plat::AppContext&) { return false; }));
   EXPECT_TRUE(log.contains("start-up failed"));
+}
+
+TEST_F(ScriptSession, AScriptedCalendarStartsAtNoonOfTheGivenDateAndFollowsTheVirtualClock) {
+  auto l = launch();
+  ASSERT_TRUE(plat::io::writeAtomic(docs.file("s.txt"), "quit\n"));
+  l.scriptPath = docs.file("s.txt");
+  l.startDate = plat::Calendar::Date{2031, 12, 31};
+  plat::Session s(l, &metrics, audio);
+  auto& rt = s.platform().runtime;
+  EXPECT_TRUE(rt.calendar().followsClock());
+  EXPECT_EQ(rt.calendar().epochSeconds(), plat::Calendar::fromLocal({2031, 12, 31, 12, 0, 0}));
+  rt.advance(12 * 3600 * 1000.0);  // half a day of virtual time: the new year
+  const auto d = rt.calendar().localNow();
+  EXPECT_EQ(std::vector<int>({d.year, d.month, d.day, d.hour}), std::vector<int>({2032, 1, 1, 0}));
+}
+
+TEST_F(ScriptSession, AWindowWithoutAScriptKeepsTheWallCalendarMovedToTheGivenDate) {
+  auto l = launch();
+  const std::int64_t before = plat::Calendar().epochSeconds();
+  {
+    plat::Session wall(l, &metrics, audio);
+    EXPECT_FALSE(wall.platform().runtime.calendar().followsClock());
+    EXPECT_FALSE(wall.platform().runtime.calendar().isFixed());
+    EXPECT_LE(wall.platform().runtime.calendar().epochSeconds() - before, 5);
+  }
+  l.startDate = plat::Calendar::Date{2030, 6, 15};
+  plat::Session s(l, &metrics, audio);
+  const auto& cal = s.platform().runtime.calendar();
+  EXPECT_FALSE(cal.followsClock());
+  const auto d = cal.localNow();
+  EXPECT_EQ(std::vector<int>({d.year, d.month, d.day}), std::vector<int>({2030, 6, 15}));
+  // Whole days from the wall clock, give or take the hour of a DST change between the two dates.
+  const std::int64_t shift = cal.epochSeconds() - plat::Calendar().epochSeconds();
+  const std::int64_t rest = ((shift % 86400) + 86400) % 86400;
+  EXPECT_TRUE(rest <= 3605 || rest >= 86400 - 3605) << shift;
 }
 
 TEST_F(ScriptSession, AGivenSeedOfZeroIsASeedLikeAnyOther) {

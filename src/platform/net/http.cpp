@@ -96,6 +96,7 @@ struct Http::Impl {
   std::uint64_t nextId = 1;
   bool connection = true;
   bool closed = false;
+  bool triedStart = false;  // the library is started by the first request, not at launch
 
   ~Impl() { shutdown(); }
 
@@ -183,6 +184,16 @@ struct Http::Impl {
     return ok;
   }
 
+  // libcurl's global start (OpenSSL's with it) costs a few milliseconds; most runs never fetch.
+  bool started() {
+    if (!triedStart) {
+      triedStart = true;
+      initCurl();
+      if (gCurlReady) multi = curl_multi_init();
+    }
+    return multi != nullptr;
+  }
+
   std::uint64_t start(std::unique_ptr<Transfer> tp) {
     Transfer& t = *tp;
     t.id = nextId++;
@@ -190,7 +201,7 @@ struct Http::Impl {
       refuse(t, "only http and https addresses are allowed");
     } else if (!connection) {
       refuse(t, "no network connection");
-    } else if (!multi) {
+    } else if (!started()) {
       refuse(t, "the network library could not be started");
     } else if (t.isDownload && t.destPath.empty()) {
       refuse(t, "no destination path for the download");
@@ -346,8 +357,6 @@ struct Http::Impl {
 };
 
 Http::Http(Runtime& runtime) : impl_(std::make_shared<Impl>()) {
-  initCurl();
-  if (gCurlReady) impl_->multi = curl_multi_init();
   // The runtime cannot remove a phase, so it holds the Http weakly; a phase of a dead Http does nothing.
   std::weak_ptr<Impl> weak = impl_;
   runtime.addFramePhase(-10, [weak] {

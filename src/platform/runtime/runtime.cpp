@@ -14,8 +14,9 @@ namespace plat {
 std::int64_t Calendar::epochSeconds() const {
   if (clock_) return fixedSeconds_ + static_cast<std::int64_t>(std::floor(*clock_ / 1000));
   if (fixed_) return fixedSeconds_;
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return fixedSeconds_ +
+         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+             .count();
 }
 
 void Calendar::setFixed(std::int64_t s) {
@@ -34,13 +35,21 @@ void Calendar::setFixedLocal(const Date& d) {
   setFixed(fromLocal(d));
 }
 
-void Calendar::useSystem() {
+void Calendar::useSystem(std::int64_t shiftSeconds) {
   fixed_ = false;
   clock_ = nullptr;
+  fixedSeconds_ = shiftSeconds;
 }
 
 void Calendar::advanceSeconds(std::int64_t s) {
-  if (fixed_ || clock_) fixedSeconds_ += s;
+  fixedSeconds_ += s;
+}
+
+void Calendar::advanceDays(int n) {
+  const std::int64_t now = epochSeconds();
+  Date d = toLocal(now);
+  d.day += n;  // mktime carries into months and years
+  advanceSeconds(fromLocal(d) - now);
 }
 
 Calendar::Date Calendar::localNow() const {
@@ -64,6 +73,33 @@ std::int64_t Calendar::fromLocal(const Date& d) {
   tm.tm_sec = d.second;
   tm.tm_isdst = -1;
   return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+std::optional<Calendar::Date> Calendar::parseDay(std::string_view t) {
+  auto digits = [&](std::size_t from, std::size_t n, int& out) {
+    out = 0;
+    for (std::size_t i = from; i < from + n; ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      out = out * 10 + (t[i] - '0');
+    }
+    return true;
+  };
+  Date d{0, 0, 0};
+  if (t.size() != 10 || t[4] != '-' || t[7] != '-' || !digits(0, 4, d.year) || !digits(5, 2, d.month) ||
+      !digits(8, 2, d.day))
+    return std::nullopt;
+  static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > kDays[d.month - 1] ||
+      (d.month == 2 && d.day == 29 && !leap))
+    return std::nullopt;
+  return d;
+}
+
+int Calendar::daysBetween(const Date& a, const Date& b) {
+  const std::int64_t ta = fromLocal({a.year, a.month, a.day, 12, 0, 0});
+  const std::int64_t tb = fromLocal({b.year, b.month, b.day, 12, 0, 0});
+  return static_cast<int>(std::llround(double(tb - ta) / 86400.0));
 }
 
 // ---------- Random ----------

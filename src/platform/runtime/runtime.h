@@ -5,8 +5,10 @@
 // the window. Frame n happens at n * 1000 / 60 ms, computed from n, so time never drifts.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/runtime/life.h"
@@ -29,20 +31,28 @@ class Calendar {
   std::int64_t epochSeconds() const;
   void setFixed(std::int64_t epochSeconds);  // tests: freeze the calendar at this instant
   void setFixedLocal(const Date& d);         // tests: freeze at this local date and time
-  void useSystem();
+  // The wall clock, moved on by shiftSeconds (a window started on another date).
+  void useSystem(std::int64_t shiftSeconds = 0);
   // Scripted runs: the calendar runs with the loop's virtual clock, reading baseEpochSeconds at
   // clock time 0 (clockMs is the loop's time and must outlive the calendar).
   void followClock(std::int64_t baseEpochSeconds, const double* clockMs);
   bool followsClock() const { return clock_ != nullptr; }
-  void advanceSeconds(std::int64_t s);  // moves a fixed or clock-following calendar on
+  void advanceSeconds(std::int64_t s);  // moves the calendar on, whichever clock it reads
+  // Moves it on n days to the same local time of day (a DST change in between is not an hour off).
+  void advanceDays(int n);
   Date localNow() const;
   static Date toLocal(std::int64_t epochSeconds);
   static std::int64_t fromLocal(const Date& d);  // mktime with DST resolved by the system
+  // "YYYY-MM-DD", a real date of the Gregorian calendar (at noon), or nothing.
+  static std::optional<Date> parseDay(std::string_view text);
+  // Whole days from a's local date to b's, counted at noon (so DST days count as one).
+  static int daysBetween(const Date& a, const Date& b);
   bool isFixed() const { return fixed_; }
 
  private:
   bool fixed_ = false;
-  std::int64_t fixedSeconds_ = 0;  // fixed: the instant; following the clock: the instant at 0 ms
+  // fixed: the instant; following the clock: the instant at 0 ms; else the shift from the wall clock
+  std::int64_t fixedSeconds_ = 0;
   const double* clock_ = nullptr;
 };
 

@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t kMaxScriptBytes = 4u << 20;
 // Longer waits are a typo, and would spin the headless clock for hours.
 constexpr double kMaxWaitMs = 24.0 * 3600 * 1000;
+// Ten years of calendar in one step is already more than any test plays through.
+constexpr int kMaxDays = 3650;
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -143,6 +145,21 @@ std::optional<Command> parseLine(std::string_view line, std::string& what) {
     c.button = int(*k);
     return c;
   }
+  if (cmd == "day") {
+    // The sign is required: the calendar only moves forward, and "+" says so where it is read.
+    std::optional<double> n =
+        nargs == 1 && words[1].size() > 1 && words[1][0] == '+' && words[1][1] != '+' && words[1][1] != '-'
+            ? number(words[1].substr(1))
+            : std::nullopt;
+    if (!n || *n != std::trunc(*n) || *n < 1 || *n > kMaxDays) {
+      what = "'day' needs +N, a whole number of days from 1 to " + std::to_string(kMaxDays) +
+             " (for example day +2)";
+      return std::nullopt;
+    }
+    c.kind = Command::Kind::Day;
+    c.days = int(*n);
+    return c;
+  }
   if (cmd == "shot" || cmd == "dump") {
     const bool shot = cmd == "shot";
     if (rest.empty() || (shot && !endsWithPng(rest))) {
@@ -195,6 +212,8 @@ const char* commandName(Command::Kind k) {
       return "alert";
     case Command::Kind::AlertIfOpen:
       return "alert?";
+    case Command::Kind::Day:
+      return "day";
     case Command::Kind::Shot:
       return "shot";
     case Command::Kind::Dump:
@@ -216,6 +235,8 @@ const char* commandSummary() {
          "  type TEXT        TEXT into the focused text field\n"
          "  alert K          press button K of the newest alert; an error when none is open\n"
          "  alert? K         press button K when an alert is open, else nothing\n"
+         "  day +N           move the calendar on N days (1 to 3650) at once; what falls due\n"
+         "                   meanwhile arrives within the next second of waiting\n"
          "  shot FILE.png    a picture of the screen\n"
          "  dump FILE.json   the display tree\n"
          "  quit             end the program\n";
@@ -394,6 +415,9 @@ bool Runner::step(const Command& c) {
         }
         return true;
       });
+    case Command::Kind::Day:
+      p_.runtime.calendar().advanceDays(c.days);
+      return true;
     case Command::Kind::Shot:
       if (!hooks_.shot) {
         fail(c, "pictures of the screen are not available");

@@ -13,6 +13,8 @@
 //   type TEXT        TEXT (the rest of the line) into the focused text field
 //   alert K          press button K (1-based) of the newest alert; an error when none is open
 //   alert? K         the same when an alert is open, nothing otherwise (one that shows sometimes)
+//   day +N           the calendar moves on N days at once (the clock does not); what falls due
+//                    meanwhile (a reminder) arrives within the next second of waiting
 //   shot FILE.png    a picture of the screen (relative paths: from the current directory)
 //   dump FILE        the display tree as JSON
 //   quit             end the program
@@ -31,12 +33,27 @@ class Platform;
 namespace plat::script {
 
 struct Command {
-  enum class Kind { Wait, WaitFor, Tap, TapName, Key, Shake, Type, Alert, AlertIfOpen, Shot, Dump, Quit };
+  enum class Kind {
+    Wait,
+    WaitFor,
+    Tap,
+    TapName,
+    Key,
+    Shake,
+    Type,
+    Alert,
+    AlertIfOpen,
+    Day,
+    Shot,
+    Dump,
+    Quit
+  };
   Kind kind = Kind::Quit;
   int line = 0;
   double ms = 0;       // wait, waitfor
   float x = 0, y = 0;  // tap
   int button = 0;      // alert, alert?
+  int days = 0;        // day
   std::string arg;     // waitfor, tapname, key, type, shot, dump
 };
 

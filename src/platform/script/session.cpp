@@ -21,9 +21,7 @@ Session::Session(const LaunchOptions& launch, DisplayBackend* backend, Audio& au
   // The platform takes a seed of 0 as "from the clock"; an explicit 0 is a seed like any other.
   if (launch_.seed) platform_->runtime.random().seed(*launch_.seed);
   setCurrentPlatform(platform_.get());
-  // A scripted run lives on the virtual clock, the calendar with it: a day passes in a script only
-  // when the script's time does, whatever the machine's speed.
-  if (!launch_.scriptPath.empty()) platform_->runtime.calendarFollowsClock(Calendar().epochSeconds());
+  startCalendar();
   alerts_ = std::make_unique<Alerts>(platform_->runtime, platform_->stage, platform_->input);
   auto& rt = platform_->runtime;
   const std::string& docs = folders.documents();
@@ -44,6 +42,21 @@ Session::Session(const LaunchOptions& launch, DisplayBackend* backend, Audio& au
   context_ = std::unique_ptr<AppContext>(new AppContext{*platform_, audio, *alerts_, settings_, launch_,
                                                         *http_, *cloud_, *analytics_, *notifications_, *apps_,
                                                         *connection_, *adNetworks_});
+}
+
+void Session::startCalendar() {
+  Runtime& rt = platform_->runtime;
+  const auto& day = launch_.startDate;
+  // A scripted run lives on the virtual clock, the calendar with it: a day passes in a script only
+  // when the script's time (or a day command) says so, whatever the machine's speed. Noon keeps a
+  // run of a few hours on its start date.
+  if (!launch_.scriptPath.empty()) {
+    rt.calendarFollowsClock(day ? Calendar::fromLocal({day->year, day->month, day->day, 12, 0, 0})
+                                : Calendar().epochSeconds());
+  } else if (day) {
+    rt.calendar().useSystem();
+    rt.calendar().advanceDays(Calendar::daysBetween(rt.calendar().localNow(), *day));
+  }
 }
 
 Session::~Session() {

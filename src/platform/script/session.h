@@ -31,6 +31,9 @@ struct LaunchOptions {
   std::string launchNotification;     // the local notification that launched the program, or empty
   std::string scriptPath;             // an input script to run, or empty
   std::string settingsFile;           // settings over the shipped and the documents' ones, or empty
+  // The calendar's first day: a scripted run starts there at noon (none: now); a window without
+  // a script keeps the wall clock's time of day on that date.
+  std::optional<Calendar::Date> startDate;
 };
 
 // What the game's start-up is handed: the platform and every stand-in service.
@@ -81,6 +84,8 @@ class Session {
   script::Runner* runner() { return runner_ ? &*runner_ : nullptr; }
 
  private:
+  void startCalendar();
+
   LaunchOptions launch_;
   Settings settings_;
   std::unique_ptr<Platform> platform_;

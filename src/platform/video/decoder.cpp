@@ -1,4 +1,5 @@
 #include "platform/video/decoder.h"
+#include "platform/video/decoder_engine.h"
 
 #include <sys/stat.h>
 
@@ -31,7 +32,33 @@ void quietLibraries() {
 }
 }  // namespace
 
-struct Decoder::Impl {
+class FfmpegDecoder final : public DecoderEngine {
+ public:
+  FfmpegDecoder();
+  ~FfmpegDecoder() override;
+  bool open(const std::string& path, int& code, std::string& message) override;
+  int width() const override;
+  int height() const override;
+  double duration() const override;
+  bool hasAudio() const override;
+  void setAudioFormat(int rate, int channels) override;
+  void advanceTo(double t) override;
+  bool endedAt(double t) const override;
+  bool rewind() override;
+  std::uint64_t serial() const override { return serial_; }
+  double pictureTime() const override;
+  bool convert(void* dst, int pitch, int w, int h) override;
+  std::vector<std::int16_t> takeAudio() override;
+
+ private:
+  struct Impl;
+  bool decodeNext();  // the next picture into next_; false at the end
+  void decodeAudio();
+  std::unique_ptr<Impl> d_;
+  std::uint64_t serial_ = 0;
+};
+
+struct FfmpegDecoder::Impl {
   AVFormatContext* fmt = nullptr;
   AVCodecContext* vctx = nullptr;
   AVCodecContext* actx = nullptr;
@@ -73,26 +100,26 @@ struct Decoder::Impl {
   }
 };
 
-Decoder::Decoder() : d_(std::make_unique<Impl>()) {}
-Decoder::~Decoder() = default;
+FfmpegDecoder::FfmpegDecoder() : d_(std::make_unique<Impl>()) {}
+FfmpegDecoder::~FfmpegDecoder() = default;
 
-int Decoder::width() const {
+int FfmpegDecoder::width() const {
   return d_->vctx ? d_->vctx->width : 0;
 }
-int Decoder::height() const {
+int FfmpegDecoder::height() const {
   return d_->vctx ? d_->vctx->height : 0;
 }
-double Decoder::duration() const {
+double FfmpegDecoder::duration() const {
   return d_->duration;
 }
-bool Decoder::hasAudio() const {
+bool FfmpegDecoder::hasAudio() const {
   return d_->actx != nullptr;
 }
-double Decoder::pictureTime() const {
+double FfmpegDecoder::pictureTime() const {
   return d_->curTime;
 }
 
-bool Decoder::open(const std::string& path, int& code, std::string& message) {
+bool FfmpegDecoder::open(const std::string& path, int& code, std::string& message) {
   quietLibraries();
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -126,11 +153,11 @@ bool Decoder::open(const std::string& path, int& code, std::string& message) {
     return false;
   }
   AVStream* vs = d.fmt->streams[d.vIndex];
-  if (vs->codecpar->width <= 0 || vs->codecpar->height <= 0 || vs->codecpar->width > kMaxSide ||
-      vs->codecpar->height > kMaxSide) {
+  if (vs->codecpar->width <= 0 || vs->codecpar->height <= 0 || vs->codecpar->width > Decoder::kMaxSide ||
+      vs->codecpar->height > Decoder::kMaxSide) {
     code = kErrTooLarge;
     message = "frame size " + std::to_string(vs->codecpar->width) + " x " +
-              std::to_string(vs->codecpar->height) + " is outside 1 .. " + std::to_string(kMaxSide);
+              std::to_string(vs->codecpar->height) + " is outside 1 .. " + std::to_string(Decoder::kMaxSide);
     return false;
   }
   d.vctx = avcodec_alloc_context3(vcodec);
@@ -188,7 +215,7 @@ bool Decoder::open(const std::string& path, int& code, std::string& message) {
   return true;
 }
 
-bool Decoder::decodeNext() {
+bool FfmpegDecoder::decodeNext() {
   Impl& d = *d_;
   if (d.videoEnd) return false;
   for (;;) {
@@ -224,7 +251,7 @@ bool Decoder::decodeNext() {
   }
 }
 
-void Decoder::decodeAudio() {
+void FfmpegDecoder::decodeAudio() {
   Impl& d = *d_;
   while (avcodec_receive_frame(d.actx, d.aframe) == 0) {
     if (!d.swr) {
@@ -255,7 +282,7 @@ void Decoder::decodeAudio() {
   }
 }
 
-void Decoder::setAudioFormat(int rate, int channels) {
+void FfmpegDecoder::setAudioFormat(int rate, int channels) {
   Impl& d = *d_;
   if (!d.actx) return;
   if (rate != d.outRate || channels != d.outChannels) {
@@ -266,7 +293,7 @@ void Decoder::setAudioFormat(int rate, int channels) {
   d.outChannels = channels;
 }
 
-void Decoder::advanceTo(double t) {
+void FfmpegDecoder::advanceTo(double t) {
   Impl& d = *d_;
   if (!d.haveCur) return;
   for (;;) {
@@ -280,12 +307,12 @@ void Decoder::advanceTo(double t) {
   }
 }
 
-bool Decoder::endedAt(double t) const {
+bool FfmpegDecoder::endedAt(double t) const {
   const Impl& d = *d_;
   return d.videoEnd && !d.haveNext && t + 1e-9 >= std::max(d.curTime + d.frameStep, d.duration);
 }
 
-bool Decoder::rewind() {
+bool FfmpegDecoder::rewind() {
   Impl& d = *d_;
   if (!d.fmt || av_seek_frame(d.fmt, d.vIndex, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
   avcodec_flush_buffers(d.vctx);
@@ -304,9 +331,9 @@ bool Decoder::rewind() {
   return true;
 }
 
-bool Decoder::convert(void* dst, int pitch, int w, int h) {
+bool FfmpegDecoder::convert(void* dst, int pitch, int w, int h) {
   Impl& d = *d_;
-  if (!d.haveCur || w <= 0 || h <= 0 || w > 2 * kMaxSide || h > 2 * kMaxSide) return false;
+  if (!d.haveCur || w <= 0 || h <= 0 || w > 2 * Decoder::kMaxSide || h > 2 * Decoder::kMaxSide) return false;
   AVFrame* f = d.cur;
   if (!d.sws || d.swsW != w || d.swsH != h || d.swsSrcW != f->width || d.swsSrcH != f->height ||
       d.swsFmt != f->format) {
@@ -326,10 +353,14 @@ bool Decoder::convert(void* dst, int pitch, int w, int h) {
   return sws_scale(d.sws, f->data, f->linesize, 0, f->height, planes, pitches) == h;
 }
 
-std::vector<std::int16_t> Decoder::takeAudio() {
+std::vector<std::int16_t> FfmpegDecoder::takeAudio() {
   std::vector<std::int16_t> out;
   out.swap(d_->audio);
   return out;
 }
 
 }  // namespace plat::video
+
+extern "C" __attribute__((visibility("default"))) plat::video::DecoderEngine* qp_video_make_decoder() {
+  return new plat::video::FfmpegDecoder();
+}

@@ -2,6 +2,9 @@
 // One video file read with FFmpeg's libraries, a packet at a time (never the whole file): pictures
 // are decoded up to a playback time and kept as they came (YUV) until someone wants their pixels;
 // the sound, when asked for, is resampled to the audio layer's stream format as it is read.
+//
+// The decoding itself lives in a module loaded with the first decoder made (decoder_engine.h):
+// FFmpeg brings a hundred and more libraries that a run without videos never needs.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,16 +22,19 @@ enum ErrorCode : int {
   kErrDecode = 6,      // the first picture cannot be decoded
 };
 
+class DecoderEngine;
+
 class Decoder {
  public:
   static constexpr int kMaxSide = 4096;
 
-  Decoder();
+  Decoder();  // loads the video module the first time
   ~Decoder();
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
 
-  // Opens the file and decodes its first picture. False with an error code and message.
+  // Opens the file and decodes its first picture. False with an error code and message (also when
+  // the video module cannot be loaded).
   bool open(const std::string& path, int& code, std::string& message);
   int width() const;
   int height() const;
@@ -44,7 +50,7 @@ class Decoder {
   // Back to the first picture (decoded, on show); false when the file cannot seek.
   bool rewind();
   // Changes whenever the picture on show changes.
-  std::uint64_t serial() const { return serial_; }
+  std::uint64_t serial() const;
   double pictureTime() const;
   // The picture on show as w x h pixels of 0xAARRGGBB (opaque), rows pitch bytes apart.
   bool convert(void* dst, int pitch, int w, int h);
@@ -52,11 +58,7 @@ class Decoder {
   std::vector<std::int16_t> takeAudio();
 
  private:
-  struct Impl;
-  bool decodeNext();  // the next picture into next_; false at the end
-  void decodeAudio();
-  std::unique_ptr<Impl> d_;
-  std::uint64_t serial_ = 0;
+  std::unique_ptr<DecoderEngine> e_;  // none when the module could not be loaded
 };
 
 }  // namespace plat::video
