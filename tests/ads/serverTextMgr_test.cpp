@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "ads/adMgr.h"
 #include "frame/app.h"
+#include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
 #include "frame/prefMgr.h"
 #include "frame/startup.h"
@@ -737,3 +739,41 @@ TEST(ServerTextsFromTheLanding, FirstVisitRequestsOnceAndTheOrderFilesOnlyWhileA
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the sample server files
+
+TEST_F(ServerTextTest, SampleFilesOfEachBuildArmTheirNoticeAndAdAndGiveAnOrder) {
+  const std::string samples = std::string(QP_SOURCE_DIR) + "/samples/server/quillop";
+  srv.folder("/t/", samples + "/apptextfiles");
+  const std::pair<PlatformKind, const char*> cases[] = {{PlatformKind::Apple, "alertad"},
+                                                        {PlatformKind::Android, "coinaward"},
+                                                        {PlatformKind::Kindle, "information"}};
+  for (auto [kind, type] : cases) {
+    SCOPED_TRACE(type);
+    start(device(kind));
+    server().getUpdateText();
+    server().getAlertAdText();
+    server().getCheckBannerAdOrder();
+    settle();
+    EXPECT_TRUE(server().showUpdateAlert);
+    EXPECT_TRUE(server().showAlertAd);
+    EXPECT_EQ(server().alertAd.type, type);
+    EXPECT_EQ(prefs().getPrefString("bannerAdOrder"),
+              readFile(samples + "/apptextfiles/" + server().bannerAdFileName));
+    // The list's pictures are the samples' own, at the address the README serves them from.
+    const std::string list = readFile(samples + "/apptextfiles/" + server().interstitialAdFileName);
+    const std::string at = "http://127.0.0.1:8000/quillop/pictures/";
+    int entries = 0;
+    for (const auto& l : qp::split(list, '\n')) {
+      const auto fields = qp::split(l, ',');
+      ASSERT_EQ(fields.size(), 8u) << l;
+      ASSERT_EQ(fields[2].rfind(at, 0), 0u) << l;
+      const auto size =
+          f->plat().stage.backend().imageSize(samples + "/pictures/" + fields[2].substr(at.size()));
+      ASSERT_TRUE(size) << l;
+      EXPECT_LE(std::max(size->first, size->second), ServerTextMgr::kMaxPictureSide);
+      ++entries;
+    }
+    EXPECT_EQ(entries, 2);
+  }
+}
