@@ -2,10 +2,12 @@
 
 #include <functional>
 
+#include "ads/serverTextMgr.h"
 #include "frame/app.h"
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
 #include "frame/notificationMgr.h"
+#include "frame/prefMgr.h"
 #include "platform/input/input.h"
 #include "platform/platform.h"
 #include "ui/uiEnv.h"
@@ -90,8 +92,22 @@ void Landingscreen::create(plat::Group& view) {
   btn->y = float(play.num("y")) + h / 2;
   playButton_ = btn;
 
+  makeInitialServerMgrCalls();
+
   launchTimer_ = a.platform.runtime.after(
       kLaunchCheckMs, [this] { launchCheck(); }, watch());
+}
+
+void Landingscreen::makeInitialServerMgrCalls() {
+  App& a = app();
+  ServerTextMgr* server = a.serverMgr.get();
+  if (!server || server->returnWhetherInitialized()) return;
+  server->getUpdateText();
+  server->getAlertAdText();
+  if (a.prefObject->getPref("displayAds") == Value(true)) {
+    server->getCheckBannerAdOrder();
+    server->getCheckOurInterstitials();
+  }
 }
 
 void Landingscreen::tappedPlayButton() {

@@ -2,10 +2,10 @@
 // landingscreen: the hub the opening scene and transToLanding lead to, built anew at every entry.
 //
 // In now: the menu background (its notched form on notched screens), the Play button, which
-// enters the game through transToGame, and the launch check 2000 ms after entry (gameStage
-// "landing", then the notification manager's checkLaunchArgs). Not in yet: the other buttons,
-// the status bar, the first server requests, the ad and sync registrations, the intro-video
-// question, the back key, the replay offer when every level is done and the consent detour.
+// enters the game through transToGame, the first server requests of the run, and the launch
+// check 2000 ms after entry (gameStage "landing", then the notification manager's
+// checkLaunchArgs). Not in yet: the other buttons, the status bar, the ad and sync registrations, the
+// intro-video question, the back key, the replay offer when every level is done and the consent detour.
 //
 // Display names: "landing_background", "playbtn".
 #include "platform/display/display.h"
@@ -26,6 +26,9 @@ class Landingscreen : public plat::Scene {
   void tappedPlayButton();
   // 2000 ms after entry.
   void launchCheck();
+  // On the first visit of a run: the update notice and the alert ad, and while ads are shown the
+  // ad order and the own-interstitial list.
+  void makeInitialServerMgrCalls();
 
  private:
   plat::Ref<plat::Image> background_;
