@@ -312,6 +312,7 @@ const std::vector<std::pair<std::string, std::string>> kPending = {
     {"gfx/btn/analytics_toggle_", "the privacy pages' consent switches"},
     {"gfx/btn/adconsent_toggle_", "the privacy pages' consent switches"},
     {"gfx/ourads/", "our own banner ads"},
+    {"gfx/typegfx/type_cover_mask.png", "the type overlay's bitmap mask (a clip stands in for it)"},
 };
 
 const char* const kLooks[] = {"_up.png", "_down.png", "_inactive.png"};
@@ -366,6 +367,8 @@ std::optional<std::vector<std::string>> filesNamedBy(const std::string& name, co
   if (name == "gfx/typegfx/type_btn_") return each(w.typeCodes, looks);
   if (name == "gfx/typegfx/type_icon_" || name == "gfx/typegfx/type_definition_")
     return each(w.typeCodes, [&](const std::string& c) { return one(name + c + ".png"); });
+  if (name == "gfx/videos/definition_" || name == "gfx/videos/firstplay_")
+    return each(w.typeCodes, [&](const std::string& c) { return one(name + c + ".mp4"); });
   if (name == "gfx/typegfx/skip_type_")
     return each(w.typeCodes, [&](const std::string& c) { return one(name + c + "_up.png"); });
   if (name == "gfx/btn/btn_") return each(w.presets, looks);
