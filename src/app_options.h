@@ -7,15 +7,19 @@
 #include <SDL2/SDL_stdinc.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/startup.h"
+#include "platform/io/files.h"
 #include "platform/script/session.h"
 #include "platform/system/device.h"
 
@@ -266,6 +270,37 @@ inline std::string absoluteFolder(const std::string& dir) {
 // Fills what the command line left to the machine: the per-user folder, the cloud folder, the
 // country; every folder made absolute. False (with the message) when no documents folder can be
 // found.
+// The lock file that keeps a second copy of the game off a documents folder in use.
+inline constexpr const char* kDocumentsLockName = ".quillop.lock";
+
+// Makes the documents folder and takes its lock. False, with the message, when the folder cannot be
+// made (a file in its place, no permission above it) or another copy holds it. A folder that exists
+// but takes no lock file (read-only) is still played: the game tells the player its saves fail.
+inline bool claimDocuments(const std::string& documents, plat::io::FolderLock& lock, std::string* error) {
+  std::error_code ec;
+  if (std::filesystem::exists(documents, ec) && !std::filesystem::is_directory(documents, ec)) {
+    if (error) *error = "quillop: the documents folder " + documents + " is a file, not a folder";
+    return false;
+  }
+  if (!plat::io::makeDirs(documents)) {
+    if (error)
+      *error = "quillop: cannot make the documents folder " + documents + ": " + std::strerror(errno);
+    return false;
+  }
+  switch (lock.acquire(documents, kDocumentsLockName)) {
+    case plat::io::FolderLock::Result::held:
+      return true;
+    case plat::io::FolderLock::Result::busy:
+      if (error) *error = "quillop: the game is already running on the documents folder " + documents;
+      return false;
+    case plat::io::FolderLock::Result::unavailable:
+      std::fprintf(stderr, "quillop: cannot lock the documents folder %s (%s); playing on without the lock\n",
+                   documents.c_str(), std::strerror(lock.error()));
+      return true;
+  }
+  return true;
+}
+
 inline bool resolveDefaults(AppOptions& o, std::string* error) {
   if (o.documents.empty()) {
     char* pref = SDL_GetPrefPath("quillop", "quillopplus");

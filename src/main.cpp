@@ -4,6 +4,7 @@
 #include "app_options.h"
 #include "frame/startup.h"
 #include "platform/headless/runner.h"
+#include "platform/io/files.h"
 #include "platform/sdl/window_frontend.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
   if (!qp::resolveDefaults(o, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return plat::kExitFailure;
+  }
+  // One copy per documents folder: two would each hold the level record in memory and write it
+  // whole over the other's progress.
+  plat::io::FolderLock lock;
+  if (!qp::claimDocuments(o.documents, lock, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return plat::kExitUsage;
   }
   const plat::LaunchOptions launch = qp::toLaunch(o);
   const plat::StartHook start = [](plat::AppContext& ctx) { return qp::launchGame(ctx); };

@@ -3,24 +3,47 @@
 // from three ordered lists of ad codes (banners, interstitials, videos) kept in the preference
 // bannerAdOrder as the game's server sent them: up to three lines of comma-separated codes.
 //
-// In now: the parse of the stored order (codes not valid on this device dropped, empty lists
-// "none"), the 1-based positions that advance and wrap, the registered screen. Not in yet: the
-// network clients, the own banner and interstitial, showing anything, the fallback and video
-// coins. No request is made and no ad is shown.
+// The parse keeps the codes valid on the device (a line that begins with "none" stays as written),
+// starts the networks the orders name and merges the own interstitials. A request moves the position
+// of the style asked for last, takes the last ad away and dispatches the new code: own banner, own
+// interstitial or a network. A failing network hands over to the next different code of the same
+// order until the sixth failure since the last success; for a video the give-up alert then pays 10
+// coins. A watched video pays 25 coins after 1000 ms with a thank-you alert.
+//
+// The networks are reached through one generic adapter (start, preload, show or load-and-switch,
+// success and reward events in each network's words, hide); the full per-network adapters with
+// their delayed reloads replace it network by network.
+//
+// Mended against the behaviour this was specified from:
+// - an empty first line of the order text no longer shifts the lines;
+// - every credit has a timer of its own and coinsPending adds up, so no promised coin is lost;
+// - every network is given the player's consent at its start, with its loads and at a recheck;
+// - a failure that arrives after its screen was left (or has gone) dispatches nothing and moves no
+//   position;
+// - an alert closed without a button still pays what it promised.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ads/ourBanner.h"
 #include "platform/runtime/life.h"
+#include "platform/runtime/runtime.h"
 
 namespace plat {
 struct AppContext;
+class AdNetworkClient;
+struct AdEvent;
 class Group;
 }  // namespace plat
 
 namespace qp {
 
 class ConstantsHolder;
+class Interstitialours;
 class PrefMgr;
 
 // The screen the ad manager draws its own ads into and whose coin count it refreshes after a
@@ -34,38 +57,42 @@ class AdParentScreen {
 };
 
 using AdOrder = std::vector<std::string>;
+// One line of the own-interstitial list: kind, position, picture, scheme or address, analytics
+// tag, Apple id, Android package, Amazon package.
+using OurInterstitialEntry = std::vector<std::string>;
 
 class AdMgr {
  public:
+  // What the manager uses of the running game; by default the shared objects of qp::app().
+  struct Services {
+    std::function<int(int)> addCoins;  // adds coins to the balance, gives the new balance
+    std::function<void()> setCloudCoins;
+    std::function<void(const std::string&)> play;
+  };
+
   // Reads the consent, builds the device's valid codes and parses the stored order. The context
   // and the stores must outlive the manager.
   AdMgr(plat::AppContext& sys, PrefMgr& prefs, const ConstantsHolder& constants);
+  ~AdMgr();
   AdMgr(const AdMgr&) = delete;
   AdMgr& operator=(const AdMgr&) = delete;
 
+  Services services;
+
+  // --- codes and order ---
   // Rebuilds the three orders from bannerAdOrder; every position back to 1.
   void getParseAdOrder();
-  // The screen that hosts own ads and gets the coin refresh; nullptr clears it.
-  void setParentDisplayGroup(AdParentScreen* group);
-  AdParentScreen* parentGroup() const { return parentGroup_.get(); }
-  // Whether a network's rewarded video is ready at the video order's position. No network
-  // client is in yet, so never.
-  bool checkRewardedVideoAvailable() const;
-  // "banner", "interstitial" or "video": moves the position of the style asked for last one place
-  // on, then takes the code at the new style's position as the active one. Shows nothing yet.
-  void showNextAd(std::string_view style);
-  // Moves that style's position one place on, from the last place back to 1.
-  void incrementOrderPosition(std::string_view style);
-
+  // The own interstitials whose pictures are in; the first delivery of a run stays.
+  void addOurInterstitials(const std::vector<OurInterstitialEntry>& list);
   // The device's OS version is at least minimum (always true off a device).
   bool OSVersionOverThis(double minimum) const;
   // The number an OS version text counts as: "9.3.5" 9.3, "5.1" 5, "10" 10; 10 when it reads as none.
   static double osVersionValue(std::string_view versionText);
-
-  // The steps of the parse.
   void setValidAds();
   bool checkValidAdIds();
-  // Each answers whether the orders name its network. (Starting the network is not in yet.)
+  void checkIfOurAppsAlreadyInstalled();
+  void afterParseAddOurinterstitials();
+  // Each starts its network when the orders name it and answers whether they do.
   bool checkWhetherInitializeAdColony();
   bool checkWhetherInitializeAppLovin();
   bool checkWhetherInitializeVungle();
@@ -73,6 +100,35 @@ class AdMgr {
   bool checkWhetherInitializeChartboost();
   bool checkWhetherInitializeFacebookAds();
   bool checkWhetherInitializeIronSource();
+
+  // --- rotation and fallback ---
+  // The screen that hosts own ads and gets the coin refresh; nullptr clears it.
+  void setParentDisplayGroup(AdParentScreen* group);
+  AdParentScreen* parentGroup() const { return parentGroup_.get(); }
+  // "banner", "interstitial" or "video".
+  void showNextAd(std::string_view style);
+  std::string returnAlternateStyle();
+  void hideAdWhenLeavingScreen();
+  // The fallback: true for the style "none", false once the screen has been left, else nothing.
+  std::optional<bool> switchNetworkAfterError(const std::string& failedCode, std::string_view message,
+                                              const std::string& style);
+  void hideAdByNetworkType(const std::string& code);
+  void incrementOrderPosition(std::string_view style);
+  void triggerOtherNetworkAd(const std::string& code);
+  void triggerOurAd(const std::string& code);
+  void triggerOurInterstitial(const std::string& code);
+  void removeOurInterstitialIfExists();
+  bool checkInternetAccessible() const;
+  // The state word of adShowing while the code's ad shows; empty for a word that is no ad code.
+  static std::string stateWordOf(std::string_view code);
+
+  // --- rewards and consent ---
+  void rewardedVideoCoinsAfterDelay();
+  void triggerCantLoadVideoAlert();
+  void alertForNoVideo();
+  void recheckHasUserConsent();
+  // Whether a rewarded video can be offered at the video order's position.
+  bool checkRewardedVideoAvailable() const;
 
   // The order of a style and its 1-based position; nullptr for another style.
   const AdOrder* orderOf(std::string_view style) const;
@@ -82,25 +138,66 @@ class AdMgr {
   int bannerPos = 1, interstitialPos = 1, videoPos = 1;
   std::string activeAdStyle = "none";  // the style of the last request
   std::string activeNetwork = "none";  // the code in use
+  std::string adShowing = "none";      // the state word of the ad on screen
   int numErrors = 0;
   bool gameEndScreenShowing = false;
+  int coinsPending = 0;  // promised, not yet credited
   bool hasUserConsent = false;
+  const std::vector<std::string> ourAdCodes{"ours", "qxb", "kop", "qxo", "rivu",
+                                            "vv",   "pdn", "pdk", "hzm", "gnyr"};
   std::vector<std::string> validAdIDs;
   std::vector<std::string> initedNetworks;  // networks started so far
+  std::vector<OurInterstitialEntry> ourInterstitialsArray;
+  std::optional<bool> ourInterstitialsAdded;
+  bool vungleAdCompleted = false;
   bool verbose = false;
 
+  OurBanner ourBanner;
+  plat::Ref<Interstitialours> ourInterstitial;
+
  private:
+  struct Network;
   template <class Self>
   static auto* orderIn(Self& self, std::string_view style);
   template <class Self>
   static auto* positionIn(Self& self, std::string_view style);
   bool isValid(const std::string& code) const;
   void print(const std::string& line) const;
+  void dispatch(const std::string& code);
+  std::optional<bool> switchAfterError(const std::string& failedCode, const std::string& style,
+                                       std::uint64_t request);
+  bool requestLeft(std::uint64_t request) const;
+
+  // The generic adapter.
+  Network* networkOf(std::string_view name);
+  void initNetwork(const std::string& network, const std::string& code);
+  void networkListener(const std::string& network, const plat::AdEvent& e);
+  void showNetworkAd(const std::string& code);
+  void hideNetworkAd(const std::string& code);
+  void loadKind(Network& n, const std::string& kind);
+  std::string placementOf(const std::string& network, const std::string& kind) const;
+  void noInternetAlert(const std::string& network);
+
+  // Reward and consolation steps.
+  void actuallyAwardRewardCoins(int amount);
+  void coinSoundAndAward();
+  void awardTenNoVideo();
+  void actuallyAwardTen(int amount);
+  void promiseCoins(int amount, double delayMs, void (AdMgr::*credit)(int));
+  int creditPromised(int amount);
+  int addCoins(int amount);
+  void play(const std::string& name);
 
   plat::AppContext& sys_;
   PrefMgr& prefs_;
   const ConstantsHolder& constants_;
   plat::Ref<AdParentScreen> parentGroup_;
+  std::map<std::string, Network, std::less<>> networks_;
+  // Requests: the current one, the last one whose screen was left, each one's screen.
+  std::uint64_t request_ = 0, leftRequest_ = 0;
+  std::map<std::uint64_t, plat::Watch> requestScreens_;
+  plat::TimerId giveUpTimer_ = 0;
+  plat::LifeToken life_;
 };
 
 }  // namespace qp

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "ads/adMgr.h"
 #include "frame/app.h"
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
@@ -141,6 +142,7 @@ DiEndgame* DiEndgame::create(const std::string& name, GameDialogueHostRef gameSc
     if (!d->askSyncQuestion) a.syncMgr->afterPuzzleCompleteSync();
   }
   GBL.set("replayingTutorial", false);
+  if (a.adMgr) a.adMgr->setParentDisplayGroup(d);
   if (notch) d->xScale = d->yScale = 0.82f;
   return d;
 }
@@ -227,6 +229,7 @@ void DiEndgame::refreshStatusDisplay() {
 
 void DiEndgame::remove() {
   if (wasRemoved()) return;
+  if (hasApp() && app().adMgr) app().adMgr->hideAdWhenLeavingScreen();
   // Coins not yet landed: the bar shows the whole balance now (it was credited at once).
   if (coinsLanded_ && rt().cancel(coinsLanded_)) refreshStatusDisplay();
   coinsLanded_ = 0;

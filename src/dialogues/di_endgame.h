@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/adMgr.h"
 #include "dialogues/dialogue.h"
 #include "platform/display/display.h"
 #include "platform/runtime/runtime.h"
@@ -39,7 +40,7 @@ struct EndgameParams {
   std::string typeCode;
 };
 
-class DiEndgame : public Dialogue {
+class DiEndgame : public Dialogue, public AdParentScreen {
  public:
   explicit DiEndgame(plat::Stage* s) : Dialogue(s) {}
 
@@ -52,7 +53,10 @@ class DiEndgame : public Dialogue {
   void toggleButtons(bool on) override;
   void remove() override;
   // The ad manager's refresh after it credited coins: the bar's coin count.
-  void refreshStatusDisplay();
+  void refreshStatusDisplay() override;
+  // The ad manager draws the own banner into the dialogue and reaches it only through its watch.
+  plat::Group* adGroup() override { return this; }
+  plat::Watch watch() const override { return Dialogue::watch(); }
 
   // The button handlers (also reached by tests and scripts through the buttons).
   void clickedContinue();

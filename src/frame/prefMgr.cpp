@@ -14,8 +14,13 @@ constexpr std::size_t kMaxPrefFileBytes = 1u << 20;
 
 const std::string kRow50(50, '-');
 
-bool isSixDigits(std::string_view s) {
-  return s.size() == 6 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+// YYMMDD with a month and a day that can be.
+bool isShortDate(std::string_view s) {
+  if (s.size() != 6 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const int month = (s[2] - '0') * 10 + (s[3] - '0');
+  const int day = (s[4] - '0') * 10 + (s[5] - '0');
+  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 bool isTypeCode(std::string_view s) {
@@ -41,24 +46,33 @@ const std::string* findDefault(std::string_view key) {
 constexpr std::string_view kConsentKeys[] = {"hasUserConsent", "userConsentFlurry"};
 constexpr std::string_view kAskedKey = "askedPrivacyQuestion";
 
-// A consent that cannot be read is not given: it is stored as refused and the privacy question
-// is asked again. The default "true" would turn a refusal into consent. True when anything changed.
-bool withdrawUnreadableConsent(PrefMap& prefs) {
-  bool lost = false;
-  for (std::string_view key : kConsentKeys) {
-    auto it = prefs.find(key);
-    if (it != prefs.end() && (it->second == "true" || it->second == "false")) continue;
-    prefs.insert_or_assign(std::string(key), "false");
-    lost = true;
-  }
-  if (lost) prefs.insert_or_assign(std::string(kAskedKey), "false");
-  return lost;
+bool isConsentKey(std::string_view key) {
+  return std::find(std::begin(kConsentKeys), std::end(kConsentKeys), key) != std::end(kConsentKeys);
 }
 
+// A consent that cannot be read is not given: it is stored as refused and the privacy question
+// is asked again. The default "true" would turn a refusal into consent.
 void withdrawConsent(PrefMap& prefs) {
-  for (std::string_view key : kConsentKeys)
-    if (auto it = prefs.find(key); it != prefs.end()) prefs.erase(it);
-  withdrawUnreadableConsent(prefs);
+  for (std::string_view key : kConsentKeys) prefs.insert_or_assign(std::string(key), "false");
+  prefs.insert_or_assign(std::string(kAskedKey), "false");
+}
+
+// The puzzle type codes: the entries of firstTypePlay's default.
+bool isKnownTypeCode(std::string_view code) {
+  static const std::vector<std::string> codes = split(*findDefault("firstTypePlay"), ',');
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+// Every field of a comma list passes; "" is the empty list.
+template <class Pred>
+bool everyField(std::string_view list, Pred ok) {
+  if (list.empty()) return true;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = list.find(',', start);
+    if (!ok(list.substr(start, comma == std::string_view::npos ? comma : comma - start))) return false;
+    if (comma == std::string_view::npos) return true;
+    start = comma + 1;
+  }
 }
 
 }  // namespace
@@ -119,18 +133,110 @@ std::string prefFileText(const PrefMap& prefs) {
   return out;
 }
 
-bool reconcilePrefs(PrefMap& prefs) {
-  bool changed = withdrawUnreadableConsent(prefs);
-  for (auto it = prefs.begin(); it != prefs.end();) {
-    if (findDefault(it->first)) {
-      ++it;
-    } else {
-      it = prefs.erase(it);
-      changed = true;
-    }
+std::optional<PrefKind> prefKindOf(std::string_view key) {
+  using K = PrefKind;
+  static const std::map<std::string, PrefKind, std::less<>> kinds = {
+      {"firstTimeGlobal", K::flag},
+      {"hideRateGameDialogue", K::flag},
+      {"isFirstPlay", K::flag},
+      {"firstPlayDate", K::dateOrEmpty},
+      {"soundEnabled", K::flag},
+      {"streakString", K::dateList},
+      {"streakInitialized", K::flag},
+      {"numberTimesOpened", K::wholeNumber},
+      {"useGameCenter", K::flag},
+      {"displayAds", K::flag},
+      {"remindAboutShaking", K::wholeNumber},
+      {"rateGameAtGameEnd", K::wholeNumber},
+      {"tobrinAppearAtGameEnd", K::wholeNumber},
+      {"nextVideoEarnLevel", K::wholeNumber},
+      {"bannerAdOrder", K::text},
+      {"freeAwardID", K::text},
+      {"firstTypePlay", K::typeCodeList},
+      {"seenIntroVideo", K::flag},
+      {"playerName", K::text},
+      {"showDefBeforeNewType", K::flag},
+      {"lastPlayedPuzzleType", K::typeCode},
+      {"askedPrivacyQuestion", K::flag},
+      {"isEurope", K::flag},
+      {"hasUserConsent", K::flag},
+      {"userConsentFlurry", K::flag},
+  };
+  auto it = kinds.find(key);
+  if (it == kinds.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string_view describePrefKind(PrefKind kind) {
+  switch (kind) {
+    case PrefKind::flag:
+      return "a flag";
+    case PrefKind::wholeNumber:
+      return "a whole number";
+    case PrefKind::dateOrEmpty:
+      return "a YYMMDD date";
+    case PrefKind::dateList:
+      return "a list of YYMMDD dates";
+    case PrefKind::typeCodeList:
+      return "a list of puzzle types";
+    case PrefKind::typeCode:
+      return "a puzzle type";
+    case PrefKind::text:
+      break;
   }
-  for (const auto& [k, v] : defaultPrefs())
-    if (prefs.emplace(k, v).second) changed = true;
+  return "a text without \"|\"";
+}
+
+bool isValidPrefValue(std::string_view key, std::string_view text) {
+  const std::optional<PrefKind> kind = prefKindOf(key);
+  if (!kind || !isStorablePrefValue(text)) return false;
+  switch (*kind) {
+    case PrefKind::flag:
+      return text == "true" || text == "false";
+    case PrefKind::wholeNumber: {
+      const std::optional<std::int64_t> n = parseWholeNumber(text);
+      return n && text.front() != '-' && *n <= kMaxPrefNumber;
+    }
+    case PrefKind::dateOrEmpty:
+      return text.empty() || isShortDate(text);
+    case PrefKind::dateList:
+      return everyField(text, isShortDate);
+    case PrefKind::typeCodeList:
+      return everyField(text, [](std::string_view c) { return c == "--" || isKnownTypeCode(c); });
+    case PrefKind::typeCode:
+      return isKnownTypeCode(text);
+    case PrefKind::text:
+      return true;
+  }
+  return false;
+}
+
+bool reconcilePrefs(PrefMap& prefs, std::vector<PrefRepair>* repairs) {
+  std::vector<PrefRepair> done;
+  for (auto it = prefs.begin(); it != prefs.end();) {
+    if (prefKindOf(it->first)) {
+      ++it;
+      continue;
+    }
+    done.push_back({it->first, it->second, std::nullopt});
+    it = prefs.erase(it);
+  }
+  bool consentLost = false;
+  for (const auto& [key, def] : defaultPrefs()) {
+    auto it = prefs.find(key);
+    if (it != prefs.end() && isValidPrefValue(key, it->second)) continue;
+    std::optional<std::string> was;
+    if (it != prefs.end()) was = it->second;
+    const bool consent = isConsentKey(key);
+    consentLost = consentLost || consent;
+    const std::string now = consent ? "false" : def;
+    prefs.insert_or_assign(key, now);
+    done.push_back({key, std::move(was), now});
+  }
+  // Not given, so the question is due again.
+  if (consentLost) prefs.insert_or_assign(std::string(kAskedKey), "false");
+  const bool changed = !done.empty();
+  if (repairs) repairs->insert(repairs->end(), done.begin(), done.end());
   return changed;
 }
 
@@ -183,27 +289,63 @@ PrefMgr::PrefMgr(std::string version, plat::io::Folders folders, std::optional<s
 }
 
 void PrefMgr::performInitialLogic() {
-  const bool existed = plat::io::exists(path());
   if (checkAndRestorePrefs()) return;
+  // A new install: the only start from the consenting defaults.
   deleteCurrentPrefs();
   returnFirstTimePrefs();
-  // A file that was there but gave nothing may have held a refused consent; only a new install
-  // starts from the consenting defaults.
-  if (existed) withdrawConsent(prefArray_);
   writeCurrentPrefs();
 }
 
 bool PrefMgr::checkAndRestorePrefs() {
-  const std::optional<std::string> text = plat::io::readText(path(), kMaxPrefFileBytes);
-  if (!text) return false;
-  if (!parseFileContents(*text)) {
-    plat::log::write("PROBLEM prefMgr: " + filename + " holds no preference; starting from the defaults");
-    return false;
+  const plat::io::ReadResult read = plat::io::readFile(path(), kMaxPrefFileBytes);
+  if (read.status == plat::io::ReadStatus::missing) return false;
+  if (!read.ok()) {
+    // It may hold the player's refusal: nothing consents, and nothing is written over it.
+    returnFirstTimePrefs();
+    withdrawConsent(prefArray_);
+    holdBackFile("cannot read " + path() + " (" + plat::io::describe(read) + ")");
+    return true;
   }
-  // Always to the known key set: a foreign key must never stand in for a real one. A file
-  // that reads whole is left as it is.
-  if (reconcilePrefs(prefArray_)) writeCurrentPrefs();
+  std::vector<PrefRepair> repairs;
+  if (!parseFileContents(read.text)) {
+    plat::log::write("PROBLEM prefMgr: " + filename +
+                     " holds no preference; starting from the defaults, consent not given");
+    returnFirstTimePrefs();
+    withdrawConsent(prefArray_);
+  } else if (!reconcilePrefs(prefArray_, &repairs)) {
+    return true;  // whole: used as read
+  }
+  for (const PrefRepair& r : repairs) {
+    std::string line = "PROBLEM prefMgr: " + filename;
+    if (!r.was)
+      line += " lacked " + r.key;
+    else if (!r.now)
+      line += " held " + r.key + "=\"" + *r.was + "\", not a preference";
+    else
+      line +=
+          " held " + r.key + "=\"" + *r.was + "\", not " + std::string(describePrefKind(*prefKindOf(r.key)));
+    if (!r.now)
+      line += "; dropped";
+    else if (isConsentKey(r.key))
+      line += "; consent not given, the privacy question is asked again";
+    else
+      line += "; now \"" + *r.now + "\"";
+    plat::log::write(line);
+  }
+  // The file as it was stays beside the repaired one.
+  if (!plat::io::writeAtomic(path() + ".damaged", read.text)) {
+    holdBackFile("cannot keep a copy of the damaged " + path() + " as " + filename + ".damaged");
+    return true;
+  }
+  writeCurrentPrefs();
   return true;
+}
+
+void PrefMgr::holdBackFile(const std::string& why) {
+  if (unreadableNotice_) return;
+  unreadableNotice_ =
+      "The game " + why + ". It plays on with the default settings and does not save over them.";
+  plat::log::write("PROBLEM prefMgr: " + *unreadableNotice_);
 }
 
 bool PrefMgr::parseFileContents(std::string_view text) {
@@ -230,6 +372,7 @@ void PrefMgr::returnFirstTimePrefs() {
 }
 
 bool PrefMgr::writeCurrentPrefs() {
+  if (fileHeldBack()) return false;
   return plat::io::writeAtomic(path(), prefFileText(prefArray_));
 }
 
@@ -288,6 +431,11 @@ bool PrefMgr::setPref(std::string_view key, const Value& value, const Value& mod
     plat::log::write("PROBLEM setPref refused a value holding \"|\" for " + std::string(key));
     return false;
   }
+  if (!isValidPrefValue(key, text)) {
+    plat::log::write("PROBLEM setPref refused \"" + text + "\" for " + std::string(key) + ": not " +
+                     std::string(describePrefKind(*prefKindOf(key))));
+    return false;
+  }
   it->second = std::move(text);
   const bool written = writeCurrentPrefs();
   if (mode == Value("sync") && syncPush_ &&
@@ -301,9 +449,9 @@ bool PrefMgr::setPref(std::string_view key, const Value& value, const Value& mod
 std::vector<std::string> PrefMgr::returnStreakTable() const {
   std::vector<std::string> out;
   const std::string text = getPrefString("streakString").value_or("");
-  // Only real dates: the text may come from another device's cloud copy.
+  // Only real dates, should a list ever hold anything else.
   for (std::string& d : split(text, ','))
-    if (isSixDigits(d)) out.push_back(std::move(d));
+    if (isShortDate(d)) out.push_back(std::move(d));
   return out;
 }
 
@@ -313,7 +461,7 @@ std::string PrefMgr::returnLastStreakDate() const {
 }
 
 void PrefMgr::addDateToStreak(std::string_view date) {
-  if (!isSixDigits(date)) {
+  if (!isShortDate(date)) {
     plat::log::write("PROBLEM addDateToStreak was given a date that is not YYMMDD - " + std::string(date));
     return;
   }

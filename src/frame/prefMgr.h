@@ -7,8 +7,15 @@
 // area test (gdprutil).
 //
 // Nothing here throws. A key outside the 25 prints a "PROBLEM" line and is otherwise ignored.
-// A value that holds "|" (the entry separator) is refused: it would split into entries of its
-// own at the next start. Line breaks and "=" in values are fine (the ad order is three lines).
+// Each key has a kind (a flag, a whole number, a date, a list, free text) and only a text of that
+// kind is stored: setPref refuses any other, and one read from the file gets the key's default
+// (a consent: not given, with the privacy question due again). A value that holds "|" (the entry
+// separator) is refused for every key: it would split into entries of its own at the next start.
+// Line breaks and "=" in free text are fine (the ad order is three lines).
+//
+// A file that is there but cannot be read (permissions, I/O error, a folder in its place, too
+// large) is never written over: the run goes on with the defaults in memory, consent not given.
+// A file that reads but needed repair is first kept beside as NAME.damaged.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -37,10 +44,37 @@ using PrefMap = std::map<std::string, std::string, std::less<>>;
 std::optional<PrefMap> parsePrefText(std::string_view text);
 // The file text: key=value entries joined by "|".
 std::string prefFileText(const PrefMap& prefs);
-// Brings a map read from a file to exactly the 25 known keys: missing keys get their defaults,
-// others are dropped; a consent key that is missing or neither "true" nor "false" becomes
-// "false" with askedPrivacyQuestion "false" (asked again). True when anything changed.
-bool reconcilePrefs(PrefMap& prefs);
+
+// What the code that reads a preference takes from its text.
+enum class PrefKind {
+  flag,          // "true" or "false"
+  wholeNumber,   // decimal digits, 0 to kMaxPrefNumber
+  dateOrEmpty,   // YYMMDD, or "" until the first start sets it
+  dateList,      // YYMMDD dates joined by ",", or ""
+  typeCodeList,  // puzzle type codes or "--" joined by ",", or ""
+  typeCode,      // one puzzle type code ("qx")
+  text,          // anything without "|"
+};
+inline constexpr std::int64_t kMaxPrefNumber = 1'000'000;
+// The kind of one of the 25 keys; nothing for another key.
+std::optional<PrefKind> prefKindOf(std::string_view key);
+// "a flag", "a whole number", ... for messages.
+std::string_view describePrefKind(PrefKind kind);
+// Whether text may stand for that key's value: of its kind and free of "|". False for a key
+// outside the 25.
+bool isValidPrefValue(std::string_view key, std::string_view text);
+
+// One key set right by reconcilePrefs: what it held (nothing: it was missing) and what it holds
+// now (nothing: the key is not one of the 25 and was dropped).
+struct PrefRepair {
+  std::string key;
+  std::optional<std::string> was, now;
+};
+// Brings a map read from a file to exactly the 25 known keys with values of their kinds: missing
+// keys and values of another kind get their defaults, other keys are dropped; a consent key that
+// is missing or not a flag becomes "false" with askedPrivacyQuestion "false" (asked again).
+// True when anything changed; each change is added to repairs when given.
+bool reconcilePrefs(PrefMap& prefs, std::vector<PrefRepair>* repairs = nullptr);
 // A value the file can hold and read back whole: no "|".
 bool isStorablePrefValue(std::string_view value);
 
@@ -60,12 +94,13 @@ bool isEUCountry(const std::optional<std::string>& code);
 class PrefMgr {
  public:
   // The levels a schedule is kept within; stored text outside reads as the key's default.
-  static constexpr std::int64_t kMaxScheduleLevel = 1'000'000;
+  static constexpr std::int64_t kMaxScheduleLevel = kMaxPrefNumber;
 
   // Runs the start-up rule at once: reads (or rebuilds, or repairs) the file in the documents
   // folder, then sets isEurope from the device's country (nothing when the device has none).
   // Only a new install starts with the consenting defaults: a file that was there but gives no
-  // readable consent answer reads as refused, with the privacy question due again.
+  // readable consent answer reads as refused, with the privacy question due again. A file that
+  // cannot be read is left as it is for the whole run (see unreadableNotice).
   // rng draws the schedules; it must outlive the store.
   PrefMgr(std::string prefVersion, plat::io::Folders folders, std::optional<std::string> country,
           plat::Random& rng);
@@ -83,8 +118,8 @@ class PrefMgr {
   std::optional<std::string> getPrefString(std::string_view key) const;
   // Stores the value (booleans as "true"/"false", numbers as decimal text) and rewrites the file;
   // with the mode "sync" and a key of syncArray it also pushes the key (even when the write
-  // failed). True when the file was written. An unknown key, a value with "|" or a nil value
-  // changes nothing and gives false.
+  // failed). True when the file was written. An unknown key, a value of another kind than the
+  // key's (so also one with "|") or a nil value changes nothing and gives false.
   bool setPref(std::string_view key, const Value& value, const Value& mode = {});
 
   // Streak dates (YYMMDD) kept comma-joined in streakString.
@@ -117,7 +152,8 @@ class PrefMgr {
 
   // The store's own steps, in the order start-up runs them.
   void performInitialLogic();
-  bool checkAndRestorePrefs();  // false: the file is missing or holds no entry
+  // Reads the file and uses, repairs or holds it back; false only when there is none (a new install).
+  bool checkAndRestorePrefs();
   bool parseFileContents(std::string_view text);
   void deleteCurrentPrefs();
   void returnFirstTimePrefs();
@@ -125,6 +161,11 @@ class PrefMgr {
   void checkGPDRStatus();
 
   const PrefMap& prefArray() const { return prefArray_; }
+  // What the player is told when the file was there but could not be read (or its damaged copy
+  // could not be kept): the values are then the defaults, held in memory only, and nothing is
+  // written over the file until the next start. Nothing when the file is in use.
+  const std::optional<std::string>& unreadableNotice() const { return unreadableNotice_; }
+  bool fileHeldBack() const { return unreadableNotice_.has_value(); }
   std::string path() const { return folders_.docPath(filename); }
 
   const std::string prefVersion;
@@ -142,6 +183,8 @@ class PrefMgr {
   void drawSchedule(const std::string& key, int base, int lo, int hi,
                     const std::function<bool(std::int64_t)>& excluded);
   void dumpPrefs() const;
+  // Leaves the file alone for the rest of the run and tells the player so, once.
+  void holdBackFile(const std::string& why);
 
   plat::io::Folders folders_;
   std::optional<std::string> country_;
@@ -149,6 +192,7 @@ class PrefMgr {
   PrefMap prefArray_;
   std::function<void(const std::string&)> syncPush_;
   std::vector<int> coinsIncreaseLevels_;
+  std::optional<std::string> unreadableNotice_;
 };
 
 }  // namespace qp

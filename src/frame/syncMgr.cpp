@@ -69,31 +69,6 @@ std::vector<std::string_view> commaFields(std::string_view text) {
   return out;
 }
 
-bool allDigits(std::string_view s) {
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return !s.empty();
-}
-
-bool isShortDate(std::string_view s) {
-  if (s.size() != 6 || !allDigits(s)) return false;
-  const int month = (s[2] - '0') * 10 + (s[3] - '0');
-  const int day = (s[4] - '0') * 10 + (s[5] - '0');
-  return month >= 1 && month <= 12 && day >= 1 && day <= 31;
-}
-
-// The puzzle type codes: the entries of firstTypePlay's default ("ag,an,...").
-bool isTypeCode(std::string_view s) {
-  static const std::vector<std::string> codes = [] {
-    for (const auto& [key, value] : defaultPrefs())
-      if (key == "firstTypePlay") return split(value, ',');
-    return std::vector<std::string>{};
-  }();
-  for (const auto& c : codes)
-    if (s == c) return true;
-  return false;
-}
-
 }  // namespace
 
 SyncMgr::SyncMgr(plat::AppContext& sys, PrefMgr& prefs, SaveGameMgr& saves, const ConstantsHolder& constants,
@@ -115,28 +90,23 @@ std::string SyncMgr::cloudKeyOf(std::string_view prefKey) {
 }
 
 bool SyncMgr::isValidSyncedPref(std::string_view key, std::string_view text) {
-  if (!isStorablePrefValue(text)) return false;
-  if (key == "displayAds" || key == "soundEnabled" || key == "showDefBeforeNewType" ||
-      key == "askedPrivacyQuestion" || key == "isEurope" || key == "hasUserConsent" ||
-      key == "userConsentFlurry")
-    return text == "true" || text == "false";
-  if (key == "remindAboutShaking" || key == "rateGameAtGameEnd" || key == "tobrinAppearAtGameEnd" ||
-      key == "nextVideoEarnLevel") {
-    const auto n = parseWholeNumber(text);
-    return n && *n >= 0 && *n <= PrefMgr::kMaxScheduleLevel;
+  return isValidPrefValue(key, text);
+}
+
+std::optional<std::string> SyncMgr::prefForCloud(std::string_view key) const {
+  // Defaults standing in for a preference file that could not be read are not the player's:
+  // they must not overwrite what the other devices hold.
+  if (prefs_.fileHeldBack()) return std::nullopt;
+  std::optional<std::string> text = prefs_.getPrefString(key);
+  if (text && !isValidPrefValue(key, *text)) {
+    problem(std::string(key) + " \"" + *text + "\" is not pushed: not of its kind");
+    return std::nullopt;
   }
-  if (key == "streakString") {
-    for (std::string_view d : commaFields(text))
-      if (!isShortDate(d)) return false;
-    return true;
-  }
-  if (key == "firstTypePlay") {
-    for (std::string_view c : commaFields(text))
-      if (c != "--" && !isTypeCode(c)) return false;
-    return true;
-  }
-  if (key == "lastPlayedPuzzleType") return isTypeCode(text);
-  return true;  // another text: only free of "|"
+  return text;
+}
+
+void SyncMgr::pushPref(std::string_view key) {
+  if (auto text = prefForCloud(key)) sys_.cloud.setString(cloudKeyOf(key), *text);
 }
 
 bool SyncMgr::cloudOn() const {
@@ -205,8 +175,7 @@ void SyncMgr::pushProgress() {
 }
 
 void SyncMgr::setAllCloudPrefsFromLocal() {
-  for (const auto& key : prefSync)
-    if (auto text = prefs_.getPrefString(key)) sys_.cloud.setString(cloudKeyOf(key), *text);
+  for (const auto& key : prefSync) pushPref(key);
 }
 
 void SyncMgr::initialize() {
@@ -265,7 +234,7 @@ void SyncMgr::newPrefFromLocalPrefObject(std::string_view key) {
     problem("newPrefFromLocalPrefObject was given \"" + std::string(key) + "\", not a synced preference");
     return;
   }
-  if (auto text = prefs_.getPrefString(key)) sys_.cloud.setString(cloudKeyOf(key), *text);
+  pushPref(key);
 }
 
 void SyncMgr::setCloudCoins() {
@@ -290,7 +259,7 @@ void SyncMgr::afterPuzzleCompleteSync() {
   if (cloudCompletedLevels && *cloudCompletedLevels > localMaxLevels) return;
   if (cloudAllTimePuzzles && *cloudAllTimePuzzles > allTimePuzzles) return;
   pushProgress();
-  if (auto streak = prefs_.getPrefString("streakString")) sys_.cloud.setString("streakstring", *streak);
+  pushPref("streakString");
   remotePuzzlesInfo();
 }
 

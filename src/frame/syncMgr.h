@@ -20,6 +20,9 @@
 // Only then is anything applied, the content manager first: when it refuses, the saved game,
 // the progress and the preferences stay as they were. A progress figure that cannot be read
 // cannot show another device ahead; initialize then repairs the store from this device.
+// What this device pushes is checked the same way: a preference goes up only when its text is of
+// its kind, and none goes up while the preference file could not be read (its stand-in defaults
+// are not the player's).
 //
 // The end of a puzzle (what the end-of-puzzle dialogue calls, in this order):
 //   askSyncQuestion = otherDeviceAheadOfThis(level);
@@ -134,10 +137,10 @@ class SyncMgr {
 
   // The cloud key of a preference: its name lower-cased.
   static std::string cloudKeyOf(std::string_view prefKey);
-  // Whether a text may stand for that synced preference: "true"/"false" for a boolean, a whole
-  // number 0..PrefMgr::kMaxScheduleLevel for a level, YYMMDD dates joined by "," for
-  // streakString, type codes (or "--") joined by "," for firstTypePlay, a type code for
-  // lastPlayedPuzzleType; never a "|".
+  // Whether a text may stand for that synced preference: of the preference's kind (isValidPrefValue:
+  // "true"/"false" for a flag, a whole number 0..kMaxPrefNumber for a level, YYMMDD dates joined
+  // by "," for streakString, type codes (or "--") joined by "," for firstTypePlay, a type code for
+  // lastPlayedPuzzleType); never a "|".
   static bool isValidSyncedPref(std::string_view key, std::string_view text);
 
   bool active = false;                      // the Apple build, or set by the game-service link
@@ -171,6 +174,10 @@ class SyncMgr {
   void pushAllTime();
   void pushSkipped();
   void pushProgress();
+  // A synced preference's stored text when it may go to the store: of its kind, and read from
+  // the player's own file (not defaults standing in for one that could not be read).
+  std::optional<std::string> prefForCloud(std::string_view key) const;
+  void pushPref(std::string_view key);
   // setAllCloudPrefsFromLocal: the 14 synced preferences' stored texts to the store.
   void setAllCloudPrefsFromLocal();
   bool inList(std::int64_t level) const;

@@ -41,7 +41,9 @@ TextLineSwapper* TextLineSwapper::create(plat::Group* parent, const std::vector<
   t->area = r;
   t->textClip1 = t->makeLine(list[0], t->vertPositions[1]);
   if (t->numSentences > 1) t->textClip2 = t->makeLine(list[1], t->vertPositions[0]);
-  t->setClip(kWindowX, kWindowY, kWindowW, kWindowH);
+  t->setMask(kMaskImage);
+  t->maskX = kWidth / 2;
+  t->maskY = kHeight / 2;
   if (t->numSentences > 1)
     t->timer_ = st.runtime().after(
         initialDelay, [t] { t->roll(); }, t->watch());
@@ -126,7 +128,7 @@ void TextLineSwapper::remove() {
   rt.tweens().cancel(tweenOut_);
   rt.tweens().cancel(tweenIn_);
   timer_ = tweenOut_ = tweenIn_ = 0;
-  clearClip();
+  clearMask();
   for (auto* r : {&textClip1, &textClip2}) {
     if (plat::Text* t = r->get()) t->removeSelf();
     r->reset();

@@ -23,10 +23,8 @@ class TextLineSwapper : public plat::Group {
  public:
   static constexpr float kWidth = 512, kHeight = 96;
   static constexpr float kDefaultFontSize = 27;
+  // The strip shows through this image, centred on it at (256, 48).
   static constexpr const char* kMaskImage = "gfx/misc/textswapper_mask.png";
-  // The window of the mask image (centred at (256, 48)) through which the strip shows: the
-  // platform masks by rectangles, and this is the mask art's rectangle.
-  static constexpr float kWindowX = 8, kWindowY = 50, kWindowW = 496, kWindowH = 40;
 
   explicit TextLineSwapper(plat::Stage* s) : plat::Group(s) {}
 

@@ -91,11 +91,16 @@ TEST_F(Analytics, OnlyTheBooleanTrueIsConsent) {
   struct Case {
     qp::Value pref;
     bool consents;
-  } cases[] = {{true, true}, {false, false}, {"yes", false}, {"1", false}, {"", false}};
+  } cases[] = {{true, true}, {false, false}, {"true", true}, {"false", false}};
   for (const auto& c : cases) {
     consent(c.pref);
     auto flurry = make();
     EXPECT_EQ(flurry->analytics != nullptr, c.consents) << c.pref.toString();
+  }
+  // Any other text is refused by the store: a refusal stays a refusal.
+  for (const char* odd : {"yes", "1", "", "tru"}) {
+    EXPECT_FALSE(f.prefs().setPref("userConsentFlurry", odd)) << odd;
+    EXPECT_EQ(make()->analytics, nullptr) << odd;
   }
 }
 

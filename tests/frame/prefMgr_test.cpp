@@ -25,6 +25,7 @@ using qp::PrefMgr;
 using qp::Value;
 
 constexpr const char* kFile = "rivu_pref_version1A.txt";
+constexpr const char* kDamaged = "rivu_pref_version1A.txt.damaged";
 
 std::set<std::string> knownKeys() {
   std::set<std::string> out;
@@ -47,7 +48,10 @@ std::set<std::string> keysOf(const PrefMap& m) {
 // A fresh documents folder per test; the write hook is always cleared.
 class PrefFolder : public ::testing::Test {
  protected:
-  void TearDown() override { plat::io::setWriteFaultHook(nullptr); }
+  void TearDown() override {
+    plat::io::setWriteFaultHook(nullptr);
+    plat::io::setCommitHook(nullptr);
+  }
 
   std::unique_ptr<PrefMgr> open(std::optional<std::string> country = std::nullopt) {
     auto p = std::make_unique<PrefMgr>("version1A", plat::io::Folders(dir_.path(), ""), country, rng_);
@@ -62,11 +66,10 @@ class PrefFolder : public ::testing::Test {
   }
   // The file as the next start would read it.
   PrefMap onDisk() const { return qp::parsePrefText(fileText()).value_or(PrefMap{}); }
-  // Counts the store's writes: the hook runs before each chunk, and a preference file is one chunk.
+  // Counts the rewrites of the preference file (not of its .damaged copy).
   void countWrites(int* n) {
-    plat::io::setWriteFaultHook([n](std::size_t written) {
-      if (written == 0) ++*n;
-      return true;
+    plat::io::setCommitHook([n, file = dir_.file(kFile)](const std::string& path, plat::io::CommitPoint at) {
+      if (path == file && at == plat::io::CommitPoint::afterRename) ++*n;
     });
   }
 
@@ -282,8 +285,11 @@ TEST_F(PrefFolder, AWholeFileIsUsedAsRead) {
     int writes = 0;
     countWrites(&writes);
     auto p = open();
-    plat::io::setWriteFaultHook(nullptr);
+    plat::io::setCommitHook(nullptr);
     EXPECT_EQ(writes, c.writes);
+    // A file that needed repair is kept beside as it was.
+    EXPECT_EQ(fileText(kDamaged), c.writes > 1 ? c.file : "<missing>");
+    plat::io::removeFile(dir_.file(kDamaged));
   }
 }
 
@@ -464,10 +470,12 @@ TEST_F(PrefFolder, StreakRefusesWhatIsNotADate) {
     EXPECT_TRUE(log.contains("PROBLEM addDateToStreak"));
     EXPECT_EQ(p->getPrefString("streakString"), "210301");
   }
-  // A damaged list (from another device) yields only its dates.
-  ASSERT_TRUE(p->setPref("streakString", ",210301,,abc,2103021,210305,"));
-  EXPECT_EQ(p->returnStreakTable(), (std::vector<std::string>{"210301", "210305"}));
-  EXPECT_EQ(p->returnLastStreakDate(), "210305");
+  // Nor does the list itself take anything but dates.
+  for (const char* bad : {",210301", "210301,", "210301,,210302", "abc", "210301,2103021", "211301"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(p->setPref("streakString", bad));
+    EXPECT_EQ(p->getPrefString("streakString"), "210301");
+  }
 }
 
 // ---------------------------------------------------------------- schedules
@@ -563,20 +571,18 @@ TEST_F(PrefSchedules, SchedulesArePushed) {
                                                "rateGameAtGameEnd", "nextVideoEarnLevel"}));
 }
 
-TEST_F(PrefSchedules, StoredTextThatIsNoLevelReadsAsTheDefault) {
-  for (const char* junk : {"", "abc", "-5", "4.5", " 7", "7 ", "1e3", "0x10", "99999999999999999999999",
+TEST_F(PrefSchedules, TextThatIsNoLevelIsRefused) {
+  for (const char* junk : {"", "abc", "-5", "-0", "4.5", " 7", "7 ", "1e3", "0x10", "99999999999999999999999",
                            "9007199254740993", "1000001"}) {
     SCOPED_TRACE(junk);
-    ASSERT_TRUE(p_->setPref("nextVideoEarnLevel", junk));
-    ASSERT_TRUE(p_->setPref("remindAboutShaking", junk));
+    plat::log::Capture log;
+    EXPECT_FALSE(p_->setPref("nextVideoEarnLevel", junk));
+    EXPECT_FALSE(p_->setPref("remindAboutShaking", junk, "sync"));
+    EXPECT_TRUE(log.contains("PROBLEM setPref refused"));
     EXPECT_EQ(p_->returnVideoButtonAtEnd(), 15);
     EXPECT_EQ(p_->returnShakingReminderLevel(), 4);
-    // The draw starts from the default too: 15 + 7..15, odd.
-    p_->setNewVideoButtonLevel(0);
-    EXPECT_GE(p_->returnVideoButtonAtEnd(), 23);
-    EXPECT_LE(p_->returnVideoButtonAtEnd(), 29);
-    EXPECT_EQ(p_->returnVideoButtonAtEnd() % 2, 1);
   }
+  EXPECT_TRUE(pushed_.empty());
   // Levels passed in from outside are clamped rather than overflowing.
   p_->setNewShakingReminder(-50);
   EXPECT_GE(p_->returnShakingReminderLevel(), 44);
@@ -603,11 +609,12 @@ TEST_F(PrefFolder, FirstOfNewType) {
     EXPECT_FALSE(p->isFirstOfNewType(code));
   }
   EXPECT_EQ(writes, 0);
-  // A damaged list does not match across entries.
-  ASSERT_TRUE(p->setPref("firstTypePlay", "agan,hg"));
-  EXPECT_FALSE(p->isFirstOfNewType("ga"));
-  EXPECT_FALSE(p->isFirstOfNewType("an"));
-  EXPECT_TRUE(p->isFirstOfNewType("hg"));
+  // The list takes only type codes and "--".
+  for (const char* bad : {"agan,hg", "ag,zz", "ag,-", "ag,,an", "AG"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(p->setPref("firstTypePlay", bad));
+  }
+  EXPECT_EQ(p->getPrefString("firstTypePlay"), "--,an,hg,hp,--,qx,rh,--");
   EXPECT_TRUE(pushed_.empty());
 }
 
@@ -690,7 +697,9 @@ TEST(PrefMgrAtStartUp, ALostConsentKeyStartsNoAnalyticsAndNoConsentingAds) {
     qptest::AppFixture::Options o;
     o.launchNow = false;
     qptest::AppFixture f(o);
-    if (c.file) ASSERT_TRUE(plat::io::writeAtomic(f.docFile(kFile), *c.file));
+    if (c.file) {
+      ASSERT_TRUE(plat::io::writeAtomic(f.docFile(kFile), *c.file));
+    }
     f.launch();
     {
       qp::App game(f.ctx());

@@ -56,10 +56,10 @@ TEST_F(SoundPlayer, PlaysOnlyWhileSoundIsEnabledReadAtEachCall) {
   sounds.play("click");
   EXPECT_EQ(playedNow(), std::vector<std::string>{pathOf("click")});
 
-  // Only the boolean true counts as on.
-  ASSERT_TRUE(f.prefs().setPref("soundEnabled", "yes"));
+  // A text that is not a flag is refused and leaves the setting as it was.
+  EXPECT_FALSE(f.prefs().setPref("soundEnabled", "yes"));
   sounds.play("click");
-  EXPECT_TRUE(playedNow().empty());
+  EXPECT_EQ(playedNow(), std::vector<std::string>{pathOf("click")});
 }
 
 TEST_F(SoundPlayer, TwoQuickCallsSoundTwice) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -377,6 +378,8 @@ const BadValueCase kBadValues[] = {
     {"SkipNotText", "skippedpuzzles", 101.0, "skip list"},
     {"BooleanNotBoolean", "soundenabled", std::string("maybe"), "soundEnabled"},
     {"BooleanUpperCase", "hasuserconsent", std::string("TRUE"), "hasUserConsent"},
+    {"BooleanGarbled", "soundenabled", std::string("zz%"), "soundEnabled"},
+    {"ConsentTruncated", "userconsentflurry", std::string("tru"), "userConsentFlurry"},
     {"ConsentEmpty", "userconsentflurry", std::string(""), "userConsentFlurry"},
     {"BooleanAsNumber", "displayads", 1.0, "displayAds"},
     {"LevelNegative", "rategameatgameend", std::string("-3"), "rateGameAtGameEnd"},
@@ -835,6 +838,93 @@ TEST(CloudSyncTwoDevices, APreferenceTheStoreCannotGiveDoesNotHoldBackTheProgres
   EXPECT_EQ(a.prefObject->getPrefString("lastPlayedPuzzleType"), "qx");
   EXPECT_FALSE(first.solveNext());
   EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(8.0));
+}
+
+// One device's preference file holds a value that is not of its key's kind: the device starts on
+// the key's default, and neither the store nor the other device ever sees the bad text.
+TEST(CloudSyncTwoDevices, ABadPreferenceValueOnOneDeviceReachesNeitherTheStoreNorTheOther) {
+  qptest::TempDir cloudDir;
+  plat::CloudStore store(cloudDir.path());
+  Device first(cloudDir.path()), second(cloudDir.path());
+  const std::string prefFile = "rivu_pref_version1A.txt";
+
+  // The second device is new and fills the store; its player turned the sound off.
+  {
+    qp::App& b = second.start();
+    ASSERT_TRUE(b.prefObject->setPref("soundEnabled", false, "sync"));
+    second.stop();
+  }
+  ASSERT_EQ(readStore(store).at("soundenabled"), CloudValue(std::string("false")));
+
+  // The first device's file: its player's own settings, one of them damaged.
+  qp::PrefMap file;
+  for (const auto& [k, v] : qp::defaultPrefs()) file.emplace(k, v);
+  file["soundEnabled"] = "zz%";
+  file["rateGameAtGameEnd"] = "30";
+  file["hasUserConsent"] = "false";
+  file["askedPrivacyQuestion"] = "true";
+  ASSERT_TRUE(plat::io::writeAtomic(first.docFile(prefFile), qp::prefFileText(file)));
+  plat::log::Capture log;
+  qp::App& a = first.start();
+  EXPECT_EQ(a.prefObject->getPrefString("soundEnabled"), "true");
+  EXPECT_TRUE(log.contains("PROBLEM prefMgr: " + prefFile + " held soundEnabled=\"zz%\", not a flag"));
+  // It is level with the store, so it writes its preferences there, and goes ahead.
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(first.solveNext());
+  EXPECT_FALSE(a.prefObject->setPref("soundEnabled", "zz%", "sync")) << "refused, and not pushed";
+  first.stop();
+  const Store cloudNow = readStore(store);
+  EXPECT_EQ(cloudNow.at("soundenabled"), CloudValue(std::string("true")));
+  EXPECT_EQ(cloudNow.at("rategameatgameend"), CloudValue(std::string("30")));
+  EXPECT_EQ(cloudNow.at("hasuserconsent"), CloudValue(std::string("false")));
+  for (const auto& [key, v] : cloudNow)
+    if (const auto* text = std::get_if<std::string>(&v)) {
+      EXPECT_EQ(text->find("zz%"), std::string::npos) << key;
+    }
+  EXPECT_EQ(plat::io::readText(first.docFile(prefFile + ".damaged")), qp::prefFileText(file));
+
+  // The second device adopts the first's state: only values of their kinds.
+  qp::App& b = second.start();
+  EXPECT_EQ(second.progress().completedlevels, 3);
+  EXPECT_EQ(b.prefObject->getPrefString("soundEnabled"), "true");
+  EXPECT_EQ(b.prefObject->getPrefString("rateGameAtGameEnd"), "30");
+  EXPECT_EQ(b.prefObject->getPrefString("hasUserConsent"), "false");
+  second.stop();
+  const std::string secondFile = plat::io::readText(second.docFile(prefFile)).value_or("");
+  EXPECT_EQ(secondFile.find("zz%"), std::string::npos);
+  for (const auto& [k, v] : qp::parsePrefText(secondFile).value_or(qp::PrefMap{}))
+    EXPECT_TRUE(qp::isValidPrefValue(k, v)) << k << "=" << v;
+}
+
+// A device whose preference file cannot be read holds defaults that are not its player's: it
+// pushes none of them over what the other devices put in the store.
+TEST(CloudSyncTwoDevices, ADeviceThatCannotReadItsPreferencesPushesNoneOfThem) {
+  qptest::TempDir cloudDir;
+  plat::CloudStore store(cloudDir.path());
+  Device first(cloudDir.path()), second(cloudDir.path());
+  {
+    qp::App& b = second.start();
+    ASSERT_TRUE(b.prefObject->setPref("soundEnabled", false, "sync"));
+    ASSERT_TRUE(b.prefObject->setPref("hasUserConsent", true, "sync"));
+    second.stop();
+  }
+  const auto prefsIn = [](const Store& s) {
+    Store out;
+    for (const auto& [k, v] : s)
+      if (k != "coinsquantity" && k != "completedlevels" && k != "alltimepuzzles" && k != "skippedpuzzles")
+        out[k] = v;
+    return out;
+  };
+  const Store before = prefsIn(readStore(store));
+  ASSERT_EQ(before.size(), 14u);
+  ASSERT_TRUE(std::filesystem::create_directory(first.docFile("rivu_pref_version1A.txt")));
+  qp::App& a = first.start();
+  ASSERT_TRUE(a.prefObject->fileHeldBack());
+  for (int i = 0; i < 2; ++i) EXPECT_FALSE(first.solveNext());
+  a.prefObject->setPref("soundEnabled", true, "sync");
+  a.prefObject->addDateToStreak("210301");
+  first.stop();
+  EXPECT_EQ(readStore(store).at("completedlevels"), CloudValue(2.0)) << "the progress still goes";
+  EXPECT_EQ(prefsIn(readStore(store)), before);
 }
 
 TEST(CloudSyncTwoDevices, AnAndroidDeviceOnTheSameFolderNeverTouchesIt) {

@@ -50,13 +50,16 @@ TEST_F(TextLineSwapperTest, AStripOfTwoLinesUnderAMask) {
   EXPECT_FLOAT_EQ(t->textClip2->y, 14);
   EXPECT_EQ(t->textClip1->style().boxWidth, 512);
   EXPECT_EQ(t->textClip1->style().align, plat::Align::Center);
-  // Only the window of the mask art shows: the waiting and leaving places are hidden.
-  ASSERT_TRUE(t->clip());
-  EXPECT_EQ(t->clip()->yMin, TextLineSwapper::kWindowY);
-  EXPECT_GT(t->clip()->yMin, 14 + t->textClip2->height() - 1);
-  EXPECT_LE(t->clip()->yMin, 54);
-  EXPECT_GE(t->clip()->yMax, 54 + t->textClip1->height() - 1);
-  EXPECT_LE(t->clip()->yMax, 94);
+  // The mask art, centred on the strip, shows the line in its place and hides the waiting and
+  // leaving places.
+  ASSERT_TRUE(t->mask());
+  EXPECT_FALSE(t->clip());
+  EXPECT_FLOAT_EQ(t->maskX, 256);
+  EXPECT_FLOAT_EQ(t->maskY, 48);
+  const float lineH = t->textClip1->height();
+  EXPECT_EQ(t->maskCoverageAt(256, 54 + lineH / 2), 255);
+  EXPECT_EQ(t->maskCoverageAt(256, 14 + lineH / 2), 0);
+  EXPECT_EQ(t->maskCoverageAt(256, 94 + lineH / 2), 0);
   EXPECT_EQ(t->sentenceShowing, 1);
   EXPECT_EQ(t->textClipShowing, 1);
   EXPECT_EQ(t->numSentences, 3);
@@ -170,7 +173,7 @@ TEST_F(TextLineSwapperTest, RemoveStopsTheTimerAndTheTweensAndFreesTheParts) {
   t->remove();
   EXPECT_FALSE(line);
   EXPECT_EQ(t->numChildren(), 0);
-  EXPECT_FALSE(t->clip());
+  EXPECT_FALSE(t->mask());
   EXPECT_EQ(t->numSentences, 0);
   f.advance(10000);  // nothing fires into the cleared ticker
   t->removeSelf();

@@ -6,6 +6,7 @@
 #include "platform/display/stage.h"
 #include "platform/runtime/runtime.h"
 #include "platform/runtime/tween.h"
+#include "platform/system/log.h"
 
 namespace plat {
 
@@ -233,6 +234,35 @@ float Group::width() const {
 }
 float Group::height() const {
   return childBounds().height();
+}
+
+bool Group::setMask(const std::string& path, MaskChannel ch) {
+  std::string resolved = stage() ? stage()->resolveImage(path) : path;
+  std::string err;
+  auto m = resolved.empty() ? nullptr : loadMaskFile(resolved, ch, &err);
+  if (!m) {
+    log::write("PROBLEM: mask image " + path + " cannot be read" + (err.empty() ? "" : ": " + err));
+    mask_.reset();
+    return false;
+  }
+  mask_ = std::move(m);
+  return true;
+}
+
+Affine Group::maskTransform() const {
+  const float u = mask_ ? mask_->unit : 1;
+  const float sx = maskScaleX * u, sy = maskScaleY * u;
+  const float w = mask_ ? float(mask_->w) : 0, h = mask_ ? float(mask_->h) : 0;
+  return Affine{sx, 0, 0, sy, maskX - w / 2 * sx, maskY - h / 2 * sy};
+}
+
+float Group::maskCoverageAt(float lx, float ly) const {
+  if (!mask_) return 255;
+  auto inv = maskTransform().inverse();
+  if (!inv) return 0;
+  float u, v;
+  inv->apply(lx, ly, u, v);
+  return mask_->sample(u, v);
 }
 
 // ---------- Image ----------

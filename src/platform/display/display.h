@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/mask.h"
 #include "platform/runtime/life.h"
 
 namespace plat {
@@ -144,12 +145,29 @@ class Group : public DisplayObject {
   void clearClip() { clip_.reset(); }
   const std::optional<Bounds>& clip() const { return clip_; }
 
+  // Image mask: the image's coverage (see MaskBitmap) decides how much of the children shows.
+  // Its centre sits at (maskX, maskY) in the group's coordinates, one image pixel to a unit
+  // times maskScaleX/Y, and it moves and scales with the group. Nothing shows outside the image.
+  // While isHitTestMasked, a point the mask mostly hides (under half) takes no touches.
+  // setMask(path) resolves the path like an image; false (and no mask) when it cannot be read.
+  bool setMask(const std::string& path, MaskChannel ch = MaskChannel::Luminance);
+  void setMask(std::shared_ptr<const MaskBitmap> m) { mask_ = std::move(m); }
+  void clearMask() { mask_.reset(); }
+  const std::shared_ptr<const MaskBitmap>& mask() const { return mask_; }
+  float maskX = 0, maskY = 0, maskScaleX = 1, maskScaleY = 1;
+  bool isHitTestMasked = true;
+  // From mask-image pixels to the group's coordinates.
+  Affine maskTransform() const;
+  // Coverage 0..255 at a point in the group's coordinates; 255 without a mask.
+  float maskCoverageAt(float lx, float ly) const;
+
  private:
   friend class DisplayObject;
   friend class Stage;
   std::unique_ptr<DisplayObject> release(DisplayObject* c);
   std::vector<std::unique_ptr<DisplayObject>> children_;
   std::optional<Bounds> clip_;
+  std::shared_ptr<const MaskBitmap> mask_;
 };
 
 class Image : public DisplayObject {

@@ -68,6 +68,15 @@ bool pointInside(const DisplayObject& o, float x, float y) {
   return o.localBox().contains(lx, ly);
 }
 
+// Whether a group's mask lets a stage point through: it shows at least half there.
+bool maskShows(const Group& g, float x, float y) {
+  auto inv = g.stageTransform().inverse();
+  if (!inv) return false;
+  float lx, ly;
+  inv->apply(x, y, lx, ly);
+  return g.maskCoverageAt(lx, ly) >= 127.5f;
+}
+
 // Post-order, top-most first: a child is listed before its parent, and the upper sibling's
 // subtree before the lower sibling. A group counts as hit when one of its children is.
 bool collect(DisplayObject* o, float x, float y, bool listenersOnly, std::vector<DisplayObject*>& out) {
@@ -83,6 +92,7 @@ bool collect(DisplayObject* o, float x, float y, bool listenersOnly, std::vector
       inv->apply(x, y, lx, ly);
       if (!g->clip()->contains(lx, ly)) return false;
     }
+    if (g->mask() && g->isHitTestMasked && !maskShows(*g, x, y)) return false;
     for (int i = g->numChildren() - 1; i >= 0; --i) hit |= collect(g->child(i), x, y, listenersOnly, out);
   } else {
     hit = pointInside(*o, x, y);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -280,6 +281,34 @@ int sweepTemporaries(const std::string& folder) {
   }
   ::closedir(dir);
   return removed;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) closeNoEintr(fd_);  // closing the last descriptor releases the flock
+}
+
+FolderLock::Result FolderLock::acquire(const std::string& folder, std::string_view lockName) {
+  std::string path = join(folder, lockName);
+  if (!usablePath(path)) {
+    error_ = EINVAL;
+    return Result::unavailable;
+  }
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    error_ = errno;
+    return Result::unavailable;
+  }
+  int rc;
+  do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    error_ = errno;
+    closeNoEintr(fd);
+    return error_ == EWOULDBLOCK ? Result::busy : Result::unavailable;
+  }
+  if (fd_ >= 0) closeNoEintr(fd_);
+  fd_ = fd;
+  return Result::held;
 }
 
 void setCommitHook(std::function<void(const std::string& path, CommitPoint point)> hook) {

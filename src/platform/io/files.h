@@ -62,6 +62,24 @@ bool writeAtomic(const std::string& path, std::string_view data);
 // Returns how many were removed. Call it only while no writer can be running in that folder.
 int sweepTemporaries(const std::string& folder);
 
+// An exclusive lock on a folder, held while the object lives: an flock on a lock file in it, so a
+// second process asking for the same folder is told at once instead of waiting. The lock dies with
+// the process, however it ends.
+class FolderLock {
+ public:
+  enum class Result { held, busy, unavailable };  // unavailable: no lock file could be made
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  Result acquire(const std::string& folder, std::string_view lockName);
+  int error() const { return error_; }  // errno when unavailable
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
 // Tests: called before each chunk written by writeAtomic with the bytes written so far;
 // returning false makes that write fail as a full disk would. Pass nullptr to clear.
 void setWriteFaultHook(std::function<bool(std::size_t written)> hook);

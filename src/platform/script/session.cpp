@@ -33,9 +33,17 @@ Session::Session(const LaunchOptions& launch, DisplayBackend* backend, Audio& au
   analytics_ = std::make_unique<Analytics>(rt, docs);
   notifications_ = std::make_unique<Notifications>(rt, docs, launch_.launchNotification);
   apps_ = std::make_unique<Apps>(docs);
-  context_ =
-      std::unique_ptr<AppContext>(new AppContext{*platform_, audio, *alerts_, settings_, launch_, *http_,
-                                                 *cloud_, *analytics_, *notifications_, *apps_});
+  ConnectionKind link = ConnectionKind::Wifi;
+  if (auto v = settings_.getString("ads.connection"); v && !parseConnectionKind(*v, link))
+    log::write("settings: ads.connection is none of \"wifi\", \"mobile\", \"none\"");
+  connection_ = std::make_unique<Connection>(link);
+  http_->setConnectionAvailable(connection_->available());
+  connection_->onChange(
+      [http = http_.get()](ConnectionKind k) { http->setConnectionAvailable(k != ConnectionKind::None); });
+  adNetworks_ = std::make_unique<AdNetworks>(rt, platform_->stage, *connection_, settings_);
+  context_ = std::unique_ptr<AppContext>(new AppContext{*platform_, audio, *alerts_, settings_, launch_,
+                                                        *http_, *cloud_, *analytics_, *notifications_, *apps_,
+                                                        *connection_, *adNetworks_});
 }
 
 Session::~Session() {
@@ -46,6 +54,8 @@ Session::~Session() {
   if (context_) context_->game.reset();
   if (platform_) platform_->runtime.flushDeferred();
   context_.reset();
+  adNetworks_.reset();
+  connection_.reset();
   apps_.reset();
   notifications_.reset();
   analytics_.reset();

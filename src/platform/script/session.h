@@ -10,8 +10,10 @@
 #include "platform/net/http.h"
 #include "platform/platform.h"
 #include "platform/script/script.h"
+#include "platform/services/ad_network.h"
 #include "platform/services/analytics.h"
 #include "platform/services/cloud_store.h"
+#include "platform/services/connection.h"
 #include "platform/services/notifications.h"
 #include "platform/system/alerts.h"
 #include "platform/system/apps.h"
@@ -43,7 +45,9 @@ struct AppContext {
   CloudStore& cloud;  // available on Apple devices only
   Analytics& analytics;
   Notifications& notifications;
-  Apps& apps;  // open URL, store page, share sheet, mail composer, installed apps
+  Apps& apps;              // open URL, store page, share sheet, mail composer, installed apps
+  Connection& connection;  // the device's connection status (the HTTP client follows it)
+  AdNetworks& adNetworks;  // the ad network clients
   // What the start hook built. The session leaves the scenes, then drops this before any service.
   std::shared_ptr<void> game;
 };
@@ -86,6 +90,8 @@ class Session {
   std::unique_ptr<Analytics> analytics_;
   std::unique_ptr<Notifications> notifications_;
   std::unique_ptr<Apps> apps_;
+  std::unique_ptr<Connection> connection_;
+  std::unique_ptr<AdNetworks> adNetworks_;
   std::unique_ptr<AppContext> context_;
   std::optional<script::Runner> runner_;
 };

@@ -415,6 +415,15 @@ void TreeRenderer::clearCaches() {
   videos_.clear();
   textIndex_.clear();
   textPixels_ = 0;
+  for (auto& [g, e] : masks_)
+    if (e.tex) SDL_DestroyTexture(e.tex);
+  masks_.clear();
+  for (SDL_Texture* t : layers_)
+    if (t) SDL_DestroyTexture(t);
+  layers_.clear();
+  if (stream_) SDL_DestroyTexture(stream_);
+  stream_ = nullptr;
+  streamW_ = streamH_ = 0;
 }
 
 void TreeRenderer::setSoftwareTarget(SDL_Surface* target) {
@@ -746,6 +755,7 @@ void TreeRenderer::draw(Stage& stage) {
   clipped_ = false;
   evictImages();
   evictVideos();
+  evictMasks();
 }
 
 void TreeRenderer::drawSubtree(const DisplayObject& obj, const Affine& base, float alpha) {
@@ -794,9 +804,8 @@ void TreeRenderer::drawNode(const DisplayObject& o, const Affine& parent, float 
 }
 
 void TreeRenderer::drawGroup(const Group& g, const Affine& m, float alpha) {
-  const int n = g.numChildren();
   if (!g.clip()) {
-    for (int i = 0; i < n; ++i) drawNode(*g.child(i), m, alpha);
+    drawChildren(g, m, alpha);
     return;
   }
   // Clips are axis-aligned: the bounding box of the transformed clip, intersected with the outer one.
@@ -819,7 +828,7 @@ void TreeRenderer::drawGroup(const Group& g, const Affine& m, float alpha) {
   clipped_ = true;
   SDL_Rect rc{nc.x0, nc.y0, nc.x1 - nc.x0, nc.y1 - nc.y0};
   SDL_RenderSetClipRect(r_, &rc);
-  for (int i = 0; i < n; ++i) drawNode(*g.child(i), m, alpha);
+  drawChildren(g, m, alpha);
   clip_ = saved;
   clipped_ = savedClipped;
   if (savedClipped) {
@@ -828,6 +837,15 @@ void TreeRenderer::drawGroup(const Group& g, const Affine& m, float alpha) {
   } else {
     SDL_RenderSetClipRect(r_, nullptr);
   }
+}
+
+void TreeRenderer::drawChildren(const Group& g, const Affine& m, float alpha) {
+  if (g.mask()) {
+    drawMasked(g, m, alpha);
+    return;
+  }
+  const int n = g.numChildren();
+  for (int i = 0; i < n; ++i) drawNode(*g.child(i), m, alpha);
 }
 
 bool TreeRenderer::culled(const Bounds& b, const Affine& m) const {
@@ -1453,6 +1471,368 @@ void TreeRenderer::evictVideos() {
     release(it->second);
     it = videos_.erase(it);
   }
+}
+
+// ---------- image masks ----------
+
+namespace {
+
+// dst = layer (premultiplied) times coverage c, over back: what drawing the layer's contents
+// straight onto back would give, with every pixel's share scaled by the mask.
+inline Uint32 maskPixel(Uint32 l, Uint32 b, Uint32 c) {
+  const Uint32 la = mul255(l >> 24, c), ib = 255 - la;
+  Uint32 out = (la + mul255(b >> 24, ib)) << 24;
+  for (int k = 0; k < 24; k += 8)
+    out |= std::min<Uint32>(255, mul255((l >> k) & 0xFF, c) + mul255((b >> k) & 0xFF, ib)) << k;
+  return out;
+}
+
+void maskRow(Uint32* dst, const Uint32* layer, const Uint32* back, const Uint8* cov, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+  const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+  for (; x + 4 <= n; x += 4) {
+    Uint32 c4;
+    std::memcpy(&c4, cov + x, 4);
+    const __m128i lp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(layer + x));
+    if (c4 == 0 || _mm_movemask_epi8(_mm_cmpeq_epi32(lp, zero)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(back + x)));
+      continue;
+    }
+    if (c4 == 0xFFFFFFFFu &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(lp, alphaMask), alphaMask)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), lp);
+      continue;
+    }
+    const __m128i bp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(back + x));
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c4)), zero);
+    const __m128i cc = _mm_unpacklo_epi16(c16, c16);  // c0 c0 c1 c1 c2 c2 c3 c3
+    auto two = [&](__m128i l16, __m128i b16, __m128i c) {
+      const __m128i lc = div255(_mm_mullo_epi16(l16, c));
+      const __m128i ib = _mm_sub_epi16(full, alphas16(lc));
+      return _mm_add_epi16(lc, div255(_mm_mullo_epi16(b16, ib)));
+    };
+    const __m128i lo =
+        two(_mm_unpacklo_epi8(lp, zero), _mm_unpacklo_epi8(bp, zero), _mm_unpacklo_epi32(cc, cc));
+    const __m128i hi =
+        two(_mm_unpackhi_epi8(lp, zero), _mm_unpackhi_epi8(bp, zero), _mm_unpackhi_epi32(cc, cc));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; x < n; ++x) dst[x] = maskPixel(layer[x], back[x], cov[x]);
+}
+
+const SDL_BlendMode kTimesSrcAlpha =
+    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                               SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+const SDL_BlendMode kPremultipliedOver = SDL_ComposeCustomBlendMode(
+    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+    SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+
+bool sameAffine(const Affine& a, const Affine& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+
+}  // namespace
+
+void TreeRenderer::setRendererClip(const Clip& c, bool on) {
+  if (on) {
+    const SDL_Rect rc{c.x0, c.y0, c.x1 - c.x0, c.y1 - c.y0};
+    SDL_RenderSetClipRect(r_, &rc);
+  } else {
+    SDL_RenderSetClipRect(r_, nullptr);
+  }
+}
+
+void TreeRenderer::drawMasked(const Group& g, const Affine& m, float alpha) {
+  MaskCover* mc = maskCover(g, m * g.maskTransform());
+  if (!mc) return;  // the mask hides everything that could show here
+  if (target_)
+    maskInPlace(g, m, alpha, *mc);
+  else
+    maskThroughLayer(g, m, alpha, *mc);
+}
+
+TreeRenderer::MaskCover* TreeRenderer::maskCover(const Group& g, const Affine& mm) {
+  const MaskBitmap& bm = *g.mask();
+  float xs[4], ys[4];
+  mm.apply(0, 0, xs[0], ys[0]);
+  mm.apply(float(bm.w), 0, xs[1], ys[1]);
+  mm.apply(0, float(bm.h), xs[2], ys[2]);
+  mm.apply(float(bm.w), float(bm.h), xs[3], ys[3]);
+  const Clip area{std::max(clip_.x0, int(std::floor(*std::min_element(xs, xs + 4)))),
+                  std::max(clip_.y0, int(std::floor(*std::min_element(ys, ys + 4)))),
+                  std::min(clip_.x1, int(std::ceil(*std::max_element(xs, xs + 4)))),
+                  std::min(clip_.y1, int(std::ceil(*std::max_element(ys, ys + 4))))};
+  if (area.x1 <= area.x0 || area.y1 <= area.y0 || area.x1 - area.x0 > 65535) return nullptr;
+  MaskCover& e = masks_[&g];
+  e.lastUse = frame_;
+  const bool same = e.mask == g.mask() && sameAffine(e.key, mm) && e.area.x0 == area.x0 &&
+                    e.area.y0 == area.y0 && e.area.x1 == area.x1 && e.area.y1 == area.y1;
+  if (!same) {
+    e.mask = g.mask();
+    e.key = mm;
+    e.area = area;
+    if (e.tex) SDL_DestroyTexture(e.tex);
+    e.tex = nullptr;
+    e.cov.clear();
+    e.rows.clear();
+    e.box = {0, 0, 0, 0};
+    if (auto inv = mm.inverse()) {
+      // Each window pixel's centre sampled from the mask image.
+      const int aw = area.x1 - area.x0, ah = area.y1 - area.y0;
+      std::vector<Uint8> full(size_t(aw) * size_t(ah), 0);
+      Clip box{area.x1, area.y1, area.x0, area.y0};
+      auto put = [&](Uint8* row, int x, int y) {
+        float u, v;
+        inv->apply(float(x) + 0.5f, float(y) + 0.5f, u, v);
+        const float c = bm.sample(u, v);
+        row[x - area.x0] = Uint8(c >= 254.5f ? 255 : c + 0.5f);
+      };
+      // Unrotated and unmirrored: per row, the columns whose taps all read 0 or all read 255 are
+      // found by bisection and filled at once; only the soft parts between are sampled.
+      const bool straight =
+          inv->b == 0 && inv->c == 0 && inv->a > 0 && inv->d > 0 && bm.runs.size() == size_t(bm.h);
+      for (int y = area.y0; y < area.y1; ++y) {
+        Uint8* row = full.data() + size_t(y - area.y0) * size_t(aw);
+        int lo = area.x0, hi = area.x1;
+        if (straight) {
+          float u0, v;
+          inv->apply(0.5f, float(y) + 0.5f, u0, v);
+          if (!(v >= 0 && v < float(bm.h))) continue;
+          const int r0 = std::clamp(int(std::floor(v - 0.5f)), 0, bm.h - 1), r1 = std::min(r0 + 1, bm.h - 1);
+          const MaskBitmap::Runs &ra = bm.runs[size_t(r0)], &rb = bm.runs[size_t(r1)];
+          const bool ea = ra.ink0 >= ra.ink1, eb = rb.ink0 >= rb.ink1;
+          if (ea && eb) continue;
+          const int k0 = ea ? rb.ink0 : eb ? ra.ink0 : std::min(ra.ink0, rb.ink0);
+          const int k1 = ea ? rb.ink1 : eb ? ra.ink1 : std::max(ra.ink1, rb.ink1);
+          const int f0 = std::max(ra.full0, rb.full0), f1 = std::min(ra.full1, rb.full1);
+          auto uAt = [&](int x) {
+            float u, vv;
+            inv->apply(float(x) + 0.5f, float(y) + 0.5f, u, vv);
+            return u;
+          };
+          // The two texels column x reads (the same clamping as the sampling).
+          auto tap0 = [&](int x) { return std::clamp(int(std::floor(uAt(x) - 0.5f)), 0, bm.w - 1); };
+          auto tap1 = [&](int x) { return std::min(tap0(x) + 1, bm.w - 1); };
+          auto first = [](int a, int b, auto pred) {  // the first x of [a, b) where pred holds
+            while (a < b) {
+              const int mid = a + (b - a) / 2;
+              if (pred(mid))
+                b = mid;
+              else
+                a = mid + 1;
+            }
+            return a;
+          };
+          // Only the columns whose centres lie on the image, then within them the plain parts.
+          const int in0 = first(area.x0, area.x1, [&](int x) { return uAt(x) >= 0; });
+          const int in1 = first(in0, area.x1, [&](int x) { return uAt(x) >= float(bm.w); });
+          lo = first(in0, in1, [&](int x) { return tap1(x) >= k0; });
+          hi = first(lo, in1, [&](int x) { return tap0(x) >= k1; });
+          int fs = hi, fe = hi;
+          if (f0 < f1) {
+            fs = first(lo, hi, [&](int x) { return tap0(x) >= f0; });
+            fe = first(fs, hi, [&](int x) { return tap1(x) >= f1; });
+            if (fe <= fs) fs = fe = hi;
+          }
+          for (int x = lo; x < fs; ++x) put(row, x, y);
+          if (fe > fs) std::memset(row + (fs - area.x0), 255, size_t(fe - fs));
+          for (int x = fe; x < hi; ++x) put(row, x, y);
+        } else {
+          for (int x = area.x0; x < area.x1; ++x) put(row, x, y);
+        }
+        while (lo < hi && !row[lo - area.x0]) ++lo;
+        while (hi > lo && !row[hi - 1 - area.x0]) --hi;
+        if (lo < hi) {
+          box.x0 = std::min(box.x0, lo);
+          box.x1 = std::max(box.x1, hi);
+          box.y0 = std::min(box.y0, y);
+          box.y1 = std::max(box.y1, y + 1);
+        }
+      }
+      if (box.x1 > box.x0) {
+        const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
+        e.box = box;
+        e.cov.resize(size_t(bw) * size_t(bh));
+        e.rows.resize(size_t(bh));
+        for (int y = 0; y < bh; ++y) {
+          const Uint8* src = full.data() + size_t(y + box.y0 - area.y0) * size_t(aw) + (box.x0 - area.x0);
+          Uint8* dst = e.cov.data() + size_t(y) * size_t(bw);
+          std::memcpy(dst, src, size_t(bw));
+          int c0 = 0, c1 = bw;
+          while (c0 < c1 && !dst[c0]) ++c0;
+          while (c1 > c0 && !dst[c1 - 1]) --c1;
+          e.rows[size_t(y)] = {Uint16(c0), Uint16(c1)};
+        }
+      }
+    }
+  }
+  return e.box.x1 > e.box.x0 ? &e : nullptr;
+}
+
+void TreeRenderer::maskComposite(const MaskCover& mc, std::uint32_t* dst, int dstPitch,
+                                 const std::uint32_t* layer, int layerPitch, const std::uint32_t* back) {
+  const int bw = mc.box.x1 - mc.box.x0, bh = mc.box.y1 - mc.box.y0;
+  for (int y = 0; y < bh; ++y) {
+    Uint32* d = dst + std::ptrdiff_t(y) * dstPitch;
+    const Uint32* l = layer + std::ptrdiff_t(y) * layerPitch;
+    const Uint32* b = back + std::ptrdiff_t(y) * bw;
+    const MaskCover::Span sp = mc.rows[size_t(y)];
+    // Where the mask hides everything, what was beneath comes back as it was.
+    if (d != b) {
+      std::memcpy(d, b, size_t(sp.c0) * 4);
+      std::memcpy(d + sp.c1, b + sp.c1, size_t(bw - sp.c1) * 4);
+    }
+    if (sp.c1 > sp.c0)
+      maskRow(d + sp.c0, l + sp.c0, b + sp.c0, mc.cov.data() + size_t(y) * size_t(bw) + sp.c0, sp.c1 - sp.c0);
+  }
+}
+
+void TreeRenderer::maskInPlace(const Group& g, const Affine& m, float alpha, const MaskCover& mc) {
+  // The children draw into the target itself, on a cleared box; what was beneath waits aside.
+  beginOutput(true);
+  const Clip b = mc.box;
+  const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
+  if (beneath_.size() <= size_t(maskDepth_)) beneath_.resize(size_t(maskDepth_) + 1);
+  std::vector<Uint32>& back = beneath_[size_t(maskDepth_)];
+  back.resize(size_t(bw) * size_t(bh));
+  for (int y = 0; y < bh; ++y) {
+    Uint32* row = rowOf(target_, b.y0 + y) + b.x0;
+    std::memcpy(back.data() + size_t(y) * size_t(bw), row, size_t(bw) * 4);
+    std::memset(row, 0, size_t(bw) * 4);
+  }
+  const Clip saved = clip_;
+  const bool savedClipped = clipped_;
+  clip_ = b;
+  clipped_ = true;
+  setRendererClip(b, true);
+  ++maskDepth_;
+  const int n = g.numChildren();
+  for (int i = 0; i < n; ++i) drawNode(*g.child(i), m, alpha);
+  --maskDepth_;
+  beginOutput(true);  // the renderer's queued drawing lands in the box first
+  clip_ = saved;
+  clipped_ = savedClipped;
+  setRendererClip(saved, savedClipped);
+  Uint32* out = rowOf(target_, b.y0) + b.x0;
+  maskComposite(mc, out, target_->pitch / 4, out, target_->pitch / 4, back.data());
+}
+
+bool TreeRenderer::customBlend() {
+  if (customBlend_ < 0) {
+    SDL_Texture* t = SDL_CreateTexture(r_, kTexFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    customBlend_ = t && SDL_SetTextureBlendMode(t, kTimesSrcAlpha) == 0 &&
+                   SDL_SetTextureBlendMode(t, kPremultipliedOver) == 0;
+    if (t) SDL_DestroyTexture(t);
+  }
+  return customBlend_ == 1;
+}
+
+SDL_Texture* TreeRenderer::layerTexture(int depth, int w, int h) {
+  if (layers_.size() <= size_t(depth)) layers_.resize(size_t(depth) + 1, nullptr);
+  SDL_Texture*& t = layers_[size_t(depth)];
+  int tw = 0, th = 0;
+  if (t) SDL_QueryTexture(t, nullptr, nullptr, &tw, &th);
+  if (!t || tw < w || th < h) {
+    if (t) SDL_DestroyTexture(t);
+    // Grown in steps, so that a mask sliding at the edge does not make a texture every frame.
+    t = SDL_CreateTexture(r_, kTexFormat, SDL_TEXTUREACCESS_TARGET, std::max(tw, (w + 63) & ~63),
+                          std::max(th, (h + 63) & ~63));
+    if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  }
+  return t;
+}
+
+SDL_Texture* TreeRenderer::coverTexture(MaskCover& mc) {
+  if (mc.tex) return mc.tex;
+  const int bw = mc.box.x1 - mc.box.x0, bh = mc.box.y1 - mc.box.y0;
+  mc.tex = SDL_CreateTexture(r_, kTexFormat, SDL_TEXTUREACCESS_STATIC, bw, bh);
+  if (!mc.tex) return nullptr;
+  std::vector<Uint32> px(mc.cov.size());
+  for (size_t i = 0; i < px.size(); ++i) px[i] = (Uint32(mc.cov[i]) << 24) | 0xFFFFFFu;
+  SDL_UpdateTexture(mc.tex, nullptr, px.data(), bw * 4);
+  SDL_SetTextureScaleMode(mc.tex, SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(mc.tex, kTimesSrcAlpha);
+  return mc.tex;
+}
+
+void TreeRenderer::maskThroughLayer(const Group& g, const Affine& m, float alpha, MaskCover& mc) {
+  beginOutput(false);  // the frame's clear goes first
+  const Clip b = mc.box;
+  const int bw = b.x1 - b.x0, bh = b.y1 - b.y0;
+  const int n = g.numChildren();
+  SDL_Texture* prev = SDL_GetRenderTarget(r_);
+  SDL_Texture* layer = layerTexture(maskDepth_, bw, bh);
+  if (!layer || SDL_SetRenderTarget(r_, layer) != 0) {
+    for (int i = 0; i < n; ++i) drawNode(*g.child(i), m, alpha);  // unmasked beats not drawn
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 0);
+  SDL_RenderClear(r_);
+  const Clip saved = clip_;
+  const bool savedClipped = clipped_;
+  const int savedW = outW_, savedH = outH_;
+  clip_ = {0, 0, bw, bh};
+  clipped_ = true;
+  outW_ = bw;
+  outH_ = bh;
+  setRendererClip(clip_, true);
+  const Affine shifted = Affine{1, 0, 0, 1, -float(b.x0), -float(b.y0)} * m;
+  ++maskDepth_;
+  for (int i = 0; i < n; ++i) drawNode(*g.child(i), shifted, alpha);
+  --maskDepth_;
+  const SDL_Rect part{0, 0, bw, bh}, onScreen{b.x0, b.y0, bw, bh};
+  auto back = [&] {
+    SDL_SetRenderTarget(r_, prev);
+    clip_ = saved;
+    clipped_ = savedClipped;
+    outW_ = savedW;
+    outH_ = savedH;
+    setRendererClip(saved, savedClipped);
+  };
+  if (customBlend()) {
+    if (SDL_Texture* ct = coverTexture(mc)) SDL_RenderCopy(r_, ct, nullptr, &part);
+    back();
+    SDL_SetTextureBlendMode(layer, kPremultipliedOver);
+    SDL_RenderCopy(r_, layer, &part, &onScreen);
+    sdlPending_ = true;
+    return;
+  }
+  // A renderer without custom blending (SDL's own software one): the same sums on the CPU.
+  layerPx_.resize(size_t(bw) * size_t(bh));
+  if (beneath_.size() <= size_t(maskDepth_)) beneath_.resize(size_t(maskDepth_) + 1);
+  std::vector<Uint32>& under = beneath_[size_t(maskDepth_)];
+  under.resize(size_t(bw) * size_t(bh));
+  const bool readLayer = SDL_RenderReadPixels(r_, &part, kTexFormat, layerPx_.data(), bw * 4) == 0;
+  back();
+  if (!readLayer || SDL_RenderReadPixels(r_, &onScreen, kTexFormat, under.data(), bw * 4) != 0) return;
+  maskComposite(mc, under.data(), bw, layerPx_.data(), bw, under.data());
+  if (!stream_ || streamW_ < bw || streamH_ < bh) {
+    if (stream_) SDL_DestroyTexture(stream_);
+    streamW_ = std::max(streamW_, bw);
+    streamH_ = std::max(streamH_, bh);
+    stream_ = SDL_CreateTexture(r_, kTexFormat, SDL_TEXTUREACCESS_STREAMING, streamW_, streamH_);
+    if (!stream_) return;
+    SDL_SetTextureScaleMode(stream_, SDL_ScaleModeNearest);
+  }
+  SDL_UpdateTexture(stream_, &part, under.data(), bw * 4);
+  SDL_SetTextureBlendMode(stream_, SDL_BLENDMODE_NONE);
+  SDL_RenderCopy(r_, stream_, &part, &onScreen);
+  sdlPending_ = true;
+}
+
+void TreeRenderer::evictMasks() {
+  // Coverage of groups not drawn for a while (gone, hidden or moved off) is dropped.
+  constexpr std::uint64_t kKeepFrames = 120;
+  std::erase_if(masks_, [&](auto& kv) {
+    if (kv.second.lastUse + kKeepFrames >= frame_) return false;
+    if (kv.second.tex) SDL_DestroyTexture(kv.second.tex);
+    return true;
+  });
 }
 
 }  // namespace plat::sdl

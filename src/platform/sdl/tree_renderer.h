@@ -7,6 +7,7 @@
 // textures are cached by file, texts by everything that changes their pixels (LRU), so a frame
 // of unchanged objects creates no texture and rasterises nothing.
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <memory>
 #include <string>
@@ -122,6 +123,7 @@ class TreeRenderer {
 
   void drawNode(const DisplayObject& o, const Affine& parent, float alpha);
   void drawGroup(const Group& g, const Affine& m, float alpha);
+  void drawChildren(const Group& g, const Affine& m, float alpha);
   void drawImage(const Image& img, const Affine& m, float alpha);
   void drawText(const Text& t, const Affine& m, float alpha);
   void drawRect(const RectShape& r, const Affine& m, float alpha);
@@ -172,6 +174,37 @@ class TreeRenderer {
                        std::vector<float>& out) const;
   bool culled(const Bounds& local, const Affine& m) const;
 
+  // ---- image masks ----
+  // A masked group's children are drawn into a layer (with a software target, the target itself
+  // after putting the pixels beneath aside), the layer is multiplied by the mask's coverage and
+  // laid over what was beneath. The coverage in window pixels is kept per group while the mask,
+  // its place on screen and the clip stay the same.
+  struct MaskCover {
+    std::shared_ptr<const MaskBitmap> mask;
+    Affine key;                     // mask pixels to window pixels
+    Clip area{0, 0, 0, 0};          // the window pixels it may touch (the clip's part)
+    Clip box{0, 0, 0, 0};           // the part of area with some coverage
+    std::vector<std::uint8_t> cov;  // box's pixels, row by row
+    struct Span {
+      std::uint16_t c0, c1;  // columns with some coverage, from box.x0
+    };
+    std::vector<Span> rows;
+    SDL_Texture* tex = nullptr;  // renderer path: white with the coverage as alpha
+    std::uint64_t lastUse = 0;
+  };
+  void drawMasked(const Group& g, const Affine& m, float alpha);
+  MaskCover* maskCover(const Group& g, const Affine& mm);
+  void maskInPlace(const Group& g, const Affine& m, float alpha, const MaskCover& mc);
+  void maskThroughLayer(const Group& g, const Affine& m, float alpha, MaskCover& mc);
+  // The layer's pixels (premultiplied) times the coverage, over back, into dst, row by row.
+  void maskComposite(const MaskCover& mc, std::uint32_t* dst, int dstPitch, const std::uint32_t* layer,
+                     int layerPitch, const std::uint32_t* back);
+  void setRendererClip(const Clip& c, bool on);
+  bool customBlend();
+  SDL_Texture* layerTexture(int depth, int w, int h);
+  SDL_Texture* coverTexture(MaskCover& mc);
+  void evictMasks();
+
   ImageTex* imageTexture(const Image& img);
   SDL_Surface* loadImageSurface(const std::string& path, FillEffect effect, float amount);
   TextTex* textTexture(const Text& t, int pixelSize);
@@ -200,6 +233,16 @@ class TreeRenderer {
   std::size_t maxTextEntries_ = 512, maxTextPixels_ = 16u << 20;
   std::size_t maxImages_ = 384;
   std::size_t scaledPixels_ = 0, maxScaledPixels_ = 8u << 20;  // scaled copies kept, all entries
+
+  std::unordered_map<const Group*, MaskCover> masks_;
+  std::vector<SDL_Texture*> layers_;  // render targets, one per depth of masks within masks
+  SDL_Texture* stream_ = nullptr;     // readback path: the composited pixels go up through it
+  int streamW_ = 0, streamH_ = 0;
+  int maskDepth_ = 0;
+  int customBlend_ = -1;                            // unknown, no, yes
+  std::deque<std::vector<std::uint32_t>> beneath_;  // per depth (stays put as it grows): the pixels
+                                                    // under a masked group
+  std::vector<std::uint32_t> layerPx_;
 
   // Scratch buffers reused every frame.
   std::string key_;

@@ -105,7 +105,15 @@ std::optional<std::pair<int, int>> readImageHeaderSize(const std::string& path) 
 TtfBackend::TtfBackend(const std::string& resourcesDir) {
   if (!(ttfHeld_ = ttfAcquire())) return;
   loadTable(resourcesDir);
-  ok_ = font("default", 16) != nullptr;
+  ok_ = openFile(defaultFile_, 16) != nullptr;
+  const std::string fallback = joinFolder(kDefaultFolder, kDefaultFile);
+  if (!ok_ && defaultFile_ != fallback) {
+    // The table named something that is not a font: the system's own default still serves.
+    log::writef("fonts: %s is not a font that opens; %s stands in", defaultFile_.c_str(), fallback.c_str());
+    defaultFile_ = fallback;
+    lastFile_ = nullptr;
+    ok_ = openFile(defaultFile_, 16) != nullptr;
+  }
   if (!ok_) log::writef("fonts: cannot open %s", defaultFile_.c_str());
 }
 
