@@ -114,12 +114,13 @@ void TypeOverlay::setMask(bool on) {
   plat::Group* h = holder.get();
   maskCreated = on;
   if (!h) return;
-  // Until image masks are in the display layer the mask's window (the card's shown square)
-  // clips the holder: the parked card and video button lie outside it.
-  if (on)
-    h->setClip(-kCardSize / 2, -kCardSize / 2, kCardSize, kCardSize);
-  else
-    h->clearClip();
+  if (!on) {
+    h->clearMask();
+    return;
+  }
+  // Centred on the card's shown place: the parked card and video button lie outside its window.
+  h->setMask(kMaskImage);
+  h->maskX = h->maskY = 0;
 }
 
 void TypeOverlay::buildTypeParts() {

@@ -312,7 +312,6 @@ const std::vector<std::pair<std::string, std::string>> kPending = {
     {"gfx/btn/analytics_toggle_", "the privacy pages' consent switches"},
     {"gfx/btn/adconsent_toggle_", "the privacy pages' consent switches"},
     {"gfx/ourads/", "our own banner ads"},
-    {"gfx/typegfx/type_cover_mask.png", "the type overlay's bitmap mask (a clip stands in for it)"},
 };
 
 const char* const kLooks[] = {"_up.png", "_down.png", "_inactive.png"};

@@ -193,7 +193,7 @@ TEST_F(TypeOverlaySeam, TheCardSlidesInAndOutUnderTheMask) {
     return std::pair{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
   };
   EXPECT_TRUE(o.maskCreated);
-  ASSERT_TRUE(h.clip() || h.numChildren() == 0);
+  ASSERT_TRUE(h.mask());
   sounds();
   EXPECT_FALSE(tapObject(o.videoBtn.get()) && !host->calls.empty());
   EXPECT_TRUE(host->calls.empty()) << "the parked video button is masked";
@@ -213,6 +213,7 @@ TEST_F(TypeOverlaySeam, TheCardSlidesInAndOutUnderTheMask) {
   EXPECT_NEAR(cardCentre().first, cx, 0.5);
   EXPECT_NEAR(cardCentre().second, cy, 0.5);
   EXPECT_FALSE(o.maskCreated);
+  EXPECT_FALSE(h.mask());
   EXPECT_EQ(o.typeBtn->alpha, 0.f);
   const plat::Bounds vb = o.videoBtn->stageBounds();
   EXPECT_NEAR(vb.xMin, cx - 270, 0.5);
