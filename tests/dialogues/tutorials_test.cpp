@@ -230,7 +230,8 @@ class TutorialScripts : public TutorialSeams {
       if (call == "makeWordHeat")
         later(4500, [](qp::TutorialStage& t) { static_cast<TutorialHeatwave&>(t).wordHeatCompleted(); });
       if (call == "makeWordWave")
-        later(5600, [](qp::TutorialStage& t) { static_cast<TutorialHeatwave&>(t).heatWaveCompletedLastScreen(); });
+        later(5600,
+              [](qp::TutorialStage& t) { static_cast<TutorialHeatwave&>(t).heatWaveCompletedLastScreen(); });
       if (call == "makeWordArctic")
         later(8100, [](qp::TutorialStage& t) { static_cast<TutorialArcticocean&>(t).wordArcticCompleted(); });
     };
@@ -335,7 +336,8 @@ TEST_F(TutorialScripts, HeatWavePanelsSlideOnTheirRowsAndTheScriptRunsToItsEnd) 
     if (host->count("endTutorialShowGameEnd")) return;
   });
   EXPECT_TRUE(pressedAtTarget);
-  EXPECT_EQ(seen.size(), rows.size()) << ::testing::PrintToString(seen) << ::testing::PrintToString(host->calls);
+  EXPECT_EQ(seen.size(), rows.size())
+      << ::testing::PrintToString(seen) << ::testing::PrintToString(host->calls);
   EXPECT_EQ(host->count("makeWordHeat"), 1);
   EXPECT_EQ(host->count("makeWordWave"), 1);
   EXPECT_EQ(host->count("endTutorialShowGameEnd"), 1);
@@ -346,9 +348,9 @@ TEST_F(TutorialScripts, HeatWavePanelsSlideOnTheirRowsAndTheScriptRunsToItsEnd) 
 }
 
 TEST_F(TutorialScripts, ArcticOceanLiftsItsArrowsAndEndsWhenTheHostHasLeft) {
-  const std::map<std::string, std::string> rows = {{"panel1", "bot"},    {"panel2", "top"}, {"panel3", "midtop"},
-                                                   {"panel4", "top"},    {"panel5", "midtop"},
-                                                   {"panel6", "bot"}};
+  const std::map<std::string, std::string> rows = {{"panel1", "bot"},    {"panel2", "top"},
+                                                   {"panel3", "midtop"}, {"panel4", "top"},
+                                                   {"panel5", "midtop"}, {"panel6", "bot"}};
   auto* t = TutorialArcticocean::create(host->sceneGroup(), host->ref());
   tutorial = t;
   std::set<std::string> seen;
