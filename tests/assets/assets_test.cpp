@@ -366,6 +366,8 @@ std::optional<std::vector<std::string>> filesNamedBy(const std::string& name, co
   if (name == "gfx/typegfx/type_btn_") return each(w.typeCodes, looks);
   if (name == "gfx/typegfx/type_icon_" || name == "gfx/typegfx/type_definition_")
     return each(w.typeCodes, [&](const std::string& c) { return one(name + c + ".png"); });
+  if (name == "gfx/videos/definition_" || name == "gfx/videos/firstplay_")
+    return each(w.typeCodes, [&](const std::string& c) { return one(name + c + ".mp4"); });
   if (name == "gfx/typegfx/skip_type_")
     return each(w.typeCodes, [&](const std::string& c) { return one(name + c + "_up.png"); });
   if (name == "gfx/btn/btn_") return each(w.presets, looks);
