@@ -469,8 +469,9 @@ TEST_F(ServerTextTest, AlertAdActionOpensTheStoreOrOnlyAWebAddress) {
     }
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].value("kind", ""), c.opened);
-    if (std::string(c.opened) == "storePage")
+    if (std::string(c.opened) == "storePage") {
       EXPECT_NE(out[0].dump().find("org.example.other\""), std::string::npos);
+    }
   }
 }
 

@@ -431,7 +431,7 @@ NameWorld nameWorld(const qp::ConstantsHolder& c) {
   const int first = std::atoi(list.value("main_first", "0").c_str());
   const int last = std::atoi(list.value("main_last", "0").c_str());
   for (int n = first; n >= 1 && n <= last; ++n) {
-    char level[8];
+    char level[16];
     std::snprintf(level, sizeof level, "%05d", n);
     w.levels.push_back(level);
     const qp::PuzzleRecord p =
