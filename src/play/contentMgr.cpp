@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
@@ -221,10 +222,11 @@ bool ContentMgr::readLevelRecordFile() {
   r.last = plat::json::stringOr(*j, "last", "");
   std::string lp = plat::json::stringOr(*j, "lastplayed", "00000");
   r.lastplayed = isLevelString(lp) ? lp : "00000";
+  // A set, not a search per entry: a long played list must not make the start quadratic.
+  std::unordered_set<std::string> seen;
   for (std::string& s :
        plat::json::getStringArray(*j, "levelsplayedarray").value_or(std::vector<std::string>{}))
-    if (isLevelString(s) && returnArrayPos(r.levelsplayedarray, s) == -1)
-      r.levelsplayedarray.push_back(std::move(s));
+    if (isLevelString(s) && seen.insert(s).second) r.levelsplayedarray.push_back(std::move(s));
   r.managerVersion = plat::json::stringOr(*j, "managerVersion", "");
   for (std::int64_t n :
        plat::json::getIntArray(*j, "skippedpuzzles", 1, 99999).value_or(std::vector<std::int64_t>{}))

@@ -127,8 +127,8 @@ void Gamescreen::tappedIconAlertButton(const std::string& name, const std::strin
     sound("nice2");
     if (isNextInOrder(puzzleInfo))
       skipToNextPuzzle();
-    else
-      continueNextLevel();
+    else if (continueNextLevel())
+      refreshStatusDisplay();
   } else if (id == "view_skipped") {
     sound("pop2");
     setGlobalAnchorPoints("topleft");
@@ -155,7 +155,8 @@ void Gamescreen::skipToNextPuzzle() {
   if (!a.GBL->getBool("replayingTutorial") && isNextInOrder(puzzleInfo))
     a.contentMgr->recordLevelCompleted("main", puzzleInfo->numberstring);
   a.saveObject->performInitialLogic();
-  continueNextLevel();
+  // No end-of-puzzle dialogue redraws the bar after a skip, and a tutorial's start does not.
+  if (continueNextLevel()) refreshStatusDisplay();
 }
 
 // ---------------------------------------------------------------- end of puzzle
