@@ -99,6 +99,7 @@ App::App(plat::AppContext& ctx) : platform(ctx.platform), sys(ctx) {
     if (!b) return std::nullopt;
     return LevelRange{b->first, b->second};
   });
+  repairStoresAtStart(*this);
 
   notificationMgr =
       std::make_unique<NotificationMgr>(ctx.notifications.launchArgs(), ctx, *Constants, *prefObject);

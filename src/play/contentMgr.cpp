@@ -334,7 +334,10 @@ void ContentMgr::deleteContentDataThenInit() {
 }
 
 void ContentMgr::performInitialLogic() {
-  if (!checkAndRestoreContentData()) deleteContentDataThenInit();
+  if (!checkAndRestoreContentData())
+    deleteContentDataThenInit();
+  else
+    repairInterruptedProgress();
   if (verbose) {
     plat::log::write(std::string(45, '='));
     plat::log::write("contentMgr: list " + main_.first + " to " + main_.last + ", last played " +
@@ -469,15 +472,94 @@ bool ContentMgr::recordLevelCompleted(std::string_view type, std::string_view le
     problem("recordLevelCompleted was given \"" + std::string(level) + "\", not a level string");
     return false;
   }
-  const std::string s(level);
+  markPlayed(std::string(level), true);
+  const bool wrote = writeOneGameContentFile(kMainType);
+  return incrementMainLevelsCompleted(1, 0) && wrote;
+}
+
+void ContentMgr::markPlayed(const std::string& s, bool report) {
   main_.lastplayed = s;
   if (returnArrayPos(main_.levelsplayedarray, s) == -1) {
     main_.levelsplayedarray.push_back(s);
     const std::int64_t n = stripZeroesReturnNum(s);
-    if (n == 10 || n % 50 == 0) flurryReportQuantityCompleted(n);
+    if (report && (n == 10 || n % 50 == 0)) flurryReportQuantityCompleted(n);
   }
-  const bool wrote = writeOneGameContentFile(kMainType);
-  return incrementMainLevelsCompleted(1, 0) && wrote;
+}
+
+bool ContentMgr::recordLevelSolved(std::string_view level, std::int64_t coins) {
+  if (!isLevelString(level)) {
+    problem("recordLevelSolved was given \"" + std::string(level) + "\", not a level string");
+    return false;
+  }
+  const ProgressTuple t = returnMainLevelsCompleted();
+  const int allTimeBefore = allTimePuzzlesPlayed_;
+  allTimePuzzlesPlayed_ = static_cast<int>(clampCount(std::int64_t{t.alltimepuzzles} + 1));
+  coins = std::clamp<std::int64_t>(coins, 0, kMaxCoins);
+  if (!writeCounter(clampCount(std::int64_t{t.completedlevels} + 1), clampCount(t.coins + coins))) {
+    allTimePuzzlesPlayed_ = allTimeBefore;
+    return false;
+  }
+  const std::string s(level);
+  markPlayed(s, true);
+  const int n = static_cast<int>(stripZeroesReturnNum(s));
+  if (const int pos = returnArrayPos(main_.skippedpuzzles, n); pos != -1)
+    main_.skippedpuzzles.erase(main_.skippedpuzzles.begin() + (pos - 1));
+  // The solve stands with the counter; a record not written is brought up at the next start.
+  writeOneGameContentFile(kMainType);
+  return true;
+}
+
+bool ContentMgr::recordLevelSkipped(std::string_view level) {
+  if (!isLevelString(level)) {
+    problem("recordLevelSkipped was given \"" + std::string(level) + "\", not a level string");
+    return false;
+  }
+  const std::string s(level);
+  const int n = static_cast<int>(stripZeroesReturnNum(s));
+  if (!isLevelInList(n)) {
+    problem("recordLevelSkipped was given " + s + ", not a level of the list");
+    return false;
+  }
+  const bool listed = returnArrayPos(main_.skippedpuzzles, n) != -1;
+  if (!listed && main_.skippedpuzzles.size() >= std::size_t(kMaxSkipped)) return false;
+  LevelRecord before = main_;
+  if (!listed) main_.skippedpuzzles.push_back(n);
+  markPlayed(s, true);
+  if (!writeOneGameContentFile(kMainType)) {
+    main_ = std::move(before);
+    return false;
+  }
+  // The skip stands with the record. A count not written is carried into the next counter write
+  // of this run, or added by the next start.
+  if (!incrementMainLevelsCompleted(1, 0)) ++owedLevels_;
+  return true;
+}
+
+bool ContentMgr::repairInterruptedProgress() {
+  if (main_.lastplayed == "00000") return true;  // the next puzzle follows the count
+  const std::optional<ProgressTuple> t = readCounterFile();
+  if (!t) return true;
+  const std::int64_t played = stripZeroesReturnNum(main_.lastplayed);
+  const std::int64_t count = t->completedlevels;
+  if (played == count) return true;
+  if (count == played + 1 && isLevelInList(count)) {
+    // A solve stopped after its counter write: the record follows the counter.
+    const std::string s = levelString(count);
+    markPlayed(s, false);
+    if (const int pos = returnArrayPos(main_.skippedpuzzles, int(count)); pos != -1)
+      main_.skippedpuzzles.erase(main_.skippedpuzzles.begin() + (pos - 1));
+    problem("the level record was one behind the counter; brought up to " + s);
+    return writeOneGameContentFile(kMainType);
+  }
+  if (played == count + 1 && returnArrayPos(main_.skippedpuzzles, int(played)) != -1) {
+    // A skip stopped after its record write: the counter follows the record, without coins.
+    allTimePuzzlesPlayed_ = static_cast<int>(clampCount(std::int64_t{t->alltimepuzzles} + 1));
+    problem("the counter was one behind the skip of " + main_.lastplayed + "; brought up");
+    return writeCounter(count + 1, t->coins);
+  }
+  problem("the level record (last played " + main_.lastplayed + ") and the counter (" +
+          std::to_string(count) + " completed) differ; left as they are");
+  return false;
 }
 
 void ContentMgr::flurryReportQuantityCompleted(std::int64_t levelNumber) {
@@ -511,6 +593,9 @@ std::optional<ProgressTuple> ContentMgr::readCounterFile() {
 
 ProgressTuple ContentMgr::returnMainLevelsCompleted() {
   if (auto t = readCounterFile()) {
+    // A skip already in the record whose count could not be written yet.
+    t->completedlevels = static_cast<int>(clampCount(std::int64_t{t->completedlevels} + owedLevels_));
+    t->alltimepuzzles = static_cast<int>(clampCount(std::int64_t{t->alltimepuzzles} + owedLevels_));
     allTimePuzzlesPlayed_ = t->alltimepuzzles;
     return *t;
   }
@@ -530,7 +615,10 @@ bool ContentMgr::writeCounter(std::int64_t completed, std::int64_t coins) {
   j["fastest"] = compileFastestString(clampCount(coins), rng_);
   j["highest"] = compileNumGameString(listLength(), rng_);
   j["alltimepuzzles"] = compileNumGameString(clampCount(allTimePuzzlesPlayed_), rng_);
-  if (plat::io::writeAtomic(docPath(mainLevelCounterFile), plat::json::dump(j))) return true;
+  if (plat::io::writeAtomic(docPath(mainLevelCounterFile), plat::json::dump(j))) {
+    owedLevels_ = 0;  // what was owed went into these numbers, or they were set outright
+    return true;
+  }
   problem(std::string("could not write ") + mainLevelCounterFile);
   return false;
 }

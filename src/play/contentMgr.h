@@ -189,6 +189,22 @@ class ContentMgr {
   // level string is not five digits.
   bool recordLevelCompleted(std::string_view type, std::string_view levelString);
 
+  // The end of a puzzle solved in order, the counter first: one counter write holds the completed
+  // level, the all-time count and the level's coins, so a stop after it has the whole solve and a
+  // stop before it none. The level record follows (last played, played list, off the skip list);
+  // a start that finds it one behind the counter brings it up (repairInterruptedProgress). A
+  // failed counter write changes nothing, in memory or on disk, and answers false.
+  bool recordLevelSolved(std::string_view levelString, std::int64_t coins);
+  // A skip of the puzzle next in order, the record first: one record write holds the skip entry
+  // and the last played level; the counter follows (a start that finds it one behind adds the
+  // level). False, with nothing changed, when three are held or the record write failed.
+  bool recordLevelSkipped(std::string_view levelString);
+  // Start-up's mend of a solve or skip stopped between its two writes: a counter one level ahead
+  // of the record's last played level brings the record up; a record one ahead whose level is in
+  // the skip list brings the counter up. Any other difference is logged and left. True when the
+  // stores were in step or were brought in step.
+  bool repairInterruptedProgress();
+
   // Inner steps.
   bool checkAndRestoreContentData();
   void deleteContentDataThenInit();
@@ -272,6 +288,9 @@ class ContentMgr {
   static std::optional<std::int64_t> wholeIn(const Value& v, std::int64_t lo, std::int64_t hi);
   std::optional<std::vector<int>> parseSkipText(std::string_view text) const;
   PuzzleInfo infoFor(std::string_view levelString) const;
+  // The record's side of a completed level, in memory: last played and, the first time, the
+  // played list with its analytics event.
+  void markPlayed(const std::string& levelString, bool report);
   int listLength() const { return static_cast<int>(main_.allfilesarray.size()); }
 
   plat::io::Folders folders_;
@@ -283,6 +302,7 @@ class ContentMgr {
   int allTimePuzzlesPlayed_ = 0;
   bool boundsMissing_ = false;    // the last check failed only because the list could not be read
   bool fallbackThisRun_ = false;  // the list opened but yielded no bounds: the stand-in is in force
+  int owedLevels_ = 0;            // skips in the record whose count the counter does not hold yet
 };
 
 }  // namespace qp
