@@ -8,9 +8,11 @@
 // each a disguised number. Pending coin award "qxo_fastestholder.txt": plain decimal text.
 //
 // Every store is rewritten atomically; every number read from a store parses strictly, with a
-// fallback. Values that come from other stores or the network (the award text, the cloud sync,
-// the support restore) are taken only as whole numbers in range; anything else is refused with
-// a PROBLEM line and changes nothing. Nothing here throws.
+// fallback. A level record that does not read as one is kept beside as "ko_main_content.txt.damaged"
+// and rebuilt from the list and the counter, never by resetting the counter; one that cannot be
+// read at all is never written over (see returnMainLevelsCompleted). Values that come from other stores or
+// the network (the award text, the cloud sync, the support restore) are taken only as whole numbers in range;
+// anything else is refused with a PROBLEM line and changes nothing. Nothing here throws.
 //
 // The game has one puzzle type, "main"; operations take it as their type argument, and any
 // other type prints a PROBLEM line and is refused.
@@ -219,8 +221,12 @@ class ContentMgr {
 
   // ---- progress counter, coins, skip list, support code
 
-  // The progress tuple, read from the counter (nothing cached). A missing or unreadable counter
-  // gives 0 levels, the initial coins, the list length and 0, and is written so.
+  // The progress tuple, read from the counter (nothing cached). A missing counter gives 0 levels,
+  // the initial coins, the list length and 0, and is written so. A damaged one is kept beside as
+  // "ruvud_counter.txt.damaged" and rebuilt: the members that still decode, the completed count
+  // from the level record, the initial coins when they are lost. One that cannot be read (no
+  // permission, I/O error, a folder in its place) is never written over: the run holds the
+  // progress in memory, and the level record is not saved over either, so the two stay in step.
   ProgressTuple returnMainLevelsCompleted();
   // Rewrites the counter with these numbers, the list length and the all-time count in memory;
   // the result is the write's. Numbers are kept within 0..kMaxCounterValue.
@@ -274,8 +280,21 @@ class ContentMgr {
   void problemAlert();
   // Bounds from a list text; nothing when it yields none.
   static std::optional<FirstLastArray> boundsFromText(std::string_view text);
-  // Decodes the level record file into main_; false when it yields nothing.
-  bool readLevelRecordFile();
+  enum class StoreRead { ok, missing, unreadable, damaged };
+  // Decodes the level record file into main_ when it reads as a record.
+  StoreRead readLevelRecordFile();
+  // The counter file: the tuple when it reads whole; the members that still decode otherwise.
+  struct CounterRead {
+    StoreRead status = StoreRead::missing;
+    plat::io::ReadResult file;
+    ProgressTuple t;
+    std::optional<int> completed, coins, alltime;
+  };
+  CounterRead readCounter() const;
+  ProgressTuple rebuiltCounter(const CounterRead& c) const;
+  // A record or counter that could not be read: the progress is held in memory for the run and
+  // neither file is written or deleted.
+  void lockProgress(const ProgressTuple& t);
   void rebuildRecord(const FirstLastArray& bounds);
   // The list in force from these bounds (buildFileLists takes the record's own).
   void buildFileListsFrom(const std::string& firstLevel, const std::string& lastLevel);
@@ -303,6 +322,8 @@ class ContentMgr {
   bool boundsMissing_ = false;    // the last check failed only because the list could not be read
   bool fallbackThisRun_ = false;  // the list opened but yielded no bounds: the stand-in is in force
   int owedLevels_ = 0;            // skips in the record whose count the counter does not hold yet
+  bool progressLocked_ = false;   // the record or the counter could not be read: nothing saved over them
+  ProgressTuple memCounter_;      // the counter while progressLocked_
 };
 
 }  // namespace qp
