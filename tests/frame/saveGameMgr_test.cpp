@@ -151,6 +151,7 @@ TEST_F(SaveFolder, UnusableMainFilesStartAfresh) {
   };
   const Case cases[] = {
       {"zero bytes", ""},
+      {"huge", std::string(2u << 20, ' ') + "{}"},
       {"not JSON", "saved=true"},
       {"truncated", plat::json::dump(savedRecord(17)).substr(0, 60)},
       {"an array", "[1,2,3]"},
@@ -199,7 +200,7 @@ TEST_F(SaveFolder, UnusableMainFilesStartAfresh) {
     EXPECT_EQ(s->returnSavedQuillopData("main"), qp::emptySavedRecord(kVersion));
     EXPECT_EQ(readJson("quil_main.txt"), qp::emptySavedRecord(kVersion));
     EXPECT_TRUE(log.contains("is not a usable saved game"));
-    EXPECT_EQ(read("quil_main.txt.damaged"), c.text) << "kept beside, nothing of it lost";
+    EXPECT_TRUE(read("quil_main.txt.damaged") == c.text) << "kept beside, nothing of it lost";
   }
 }
 

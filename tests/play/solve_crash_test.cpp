@@ -102,6 +102,10 @@ class SolveStops : public GameSceneTest {
     EXPECT_TRUE(qp::parseSavedGame(fileText("quil_main.txt"), "version1A", qp::kAnyLevelString))
         << "the saved game reads";
     EXPECT_TRUE(qp::parsePrefText(fileText(a().prefObject->filename))) << "the preferences read";
+    const auto notes = plat::json::parse(fileText("ridavorerad_notes.txt"));
+    EXPECT_TRUE(notes && notes->is_object()) << "the reminders' bookkeeping reads";
+    for (const auto& e : fs::directory_iterator(f.documents()))
+      EXPECT_NE(e.path().extension(), ".damaged") << "nothing was found damaged: " << e.path();
 
     qp::ContentMgr& cm = *a().contentMgr;
     const qp::ProgressTuple t = cm.returnMainLevelsCompleted();
