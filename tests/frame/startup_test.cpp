@@ -375,3 +375,50 @@ TEST(StartupSystemEvents, BadgeIsLeftAloneOffApple) {
 }
 
 }  // namespace
+
+namespace {
+
+// A start on stores that were damaged or cannot be read: progress kept or rebuilt, never reset,
+// and the player told once, by the host.
+TEST(StartupStores, DamagedOrUnreadableStoresAreToldAndProgressIsKept) {
+  struct Case {
+    const char* what;
+    const char* file;
+    bool folder;  // a folder in its place, else damaged text
+    const char* title;
+  };
+  for (const Case& c : {Case{"damaged record", "ko_main_content.txt", false, "PROGRESS REPAIRED!"},
+                        Case{"damaged counter", "ruvud_counter.txt", false, "PROGRESS REPAIRED!"},
+                        Case{"damaged saved game", "quil_main.txt", false, "PROGRESS REPAIRED!"},
+                        Case{"unreadable record", "ko_main_content.txt", true, "CANNOT READ PROGRESS!"},
+                        Case{"unreadable counter", "ruvud_counter.txt", true, "CANNOT READ PROGRESS!"}}) {
+    SCOPED_TRACE(c.what);
+    Launch l;
+    {
+      qp::App& a = l.start();
+      for (const char* lv : {"00001", "00002", "00003", "00004"})
+        a.contentMgr->recordLevelCompleted("main", lv);
+      a.contentMgr->incrementMainLevelsCompleted(0, 25);
+    }
+    l.game.reset();
+    const std::string path = l.fx.docFile(c.file);
+    ASSERT_TRUE(plat::io::removeFile(path));
+    if (c.folder)
+      ASSERT_TRUE(plat::io::makeDirs(path));
+    else
+      ASSERT_TRUE(plat::io::writeAtomic(path, "{\"numgames\":"));
+    const std::size_t shown = l.fx.ctx().alerts.history().size();
+    qp::App& a = l.start();
+    const qp::ProgressTuple t = a.contentMgr->returnMainLevelsCompleted();
+    EXPECT_EQ(t.completedlevels, 4) << "never reset";
+    EXPECT_EQ(a.contentMgr->returnNextPuzzleData("main").numberstring, "00005");
+    const auto& alerts = l.fx.ctx().alerts.history();
+    ASSERT_EQ(alerts.size(), shown + 1);
+    EXPECT_EQ(alerts.back().title, c.title);
+    EXPECT_NE(alerts.back().message.find(path), std::string::npos) << alerts.back().message;
+    EXPECT_NE(alerts.back().message.find("--   Tobrin Vastel   --"), std::string::npos);
+    EXPECT_EQ(alerts.back().buttons, std::vector<std::string>{"OK"});
+  }
+}
+
+}  // namespace
