@@ -141,10 +141,22 @@ App::App(plat::AppContext& ctx) : platform(ctx.platform), sys(ctx) {
   // Stores that could not be read, or were damaged and rebuilt: the player is told once, at start.
   const stores::AlertText told = stores::startAlert(stores::report());
   if (!told.title.empty()) ctx.alerts.show(told.title, told.text, {"OK"});
+
+  // A save that fails (full disk, read-only or vanished folder) is told once a run; every later
+  // save tries again. Stores held back because they could not be read were told of above.
+  plat::Alerts* alerts = &ctx.alerts;
+  stores::setWriteFailedHandler(
+      [alerts, told = false](const std::string& path, std::string_view why) mutable {
+        if (told || stores::isHeldBack(path)) return;
+        told = true;
+        const stores::AlertText t = stores::saveFailedAlert(path, why);
+        alerts->show(t.title, t.text, {"OK"});
+      });
 }
 
 App::~App() {
   // In reverse order of creation, while app() still answers for the ones left.
+  stores::setWriteFailedHandler(nullptr);
   prefObject->setSyncPush({});
   sounds.reset();
   gcObject = false;

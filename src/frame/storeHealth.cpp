@@ -70,6 +70,25 @@ void resetRun() {
   state().writeFailures = 0;
 }
 
+AlertText saveFailedAlert(const std::string& path, std::string_view why) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  AlertText a;
+  a.title = "CANNOT SAVE!";
+  a.text = "The game could not save your progress in\n" + folder + "\n(" + std::string(why) +
+           ").\n\nIt tries again at every save: free some space or check the folder, and nothing of this "
+           "game is lost. \n--   Tobrin Vastel   --";
+  return a;
+}
+
+bool isHeldBack(const std::string& path) {
+  for (const std::string& u : state().report.unreadable)
+    if (u.size() > path.size() && u.compare(0, path.size(), path) == 0 &&
+        u.compare(path.size(), 2, " (") == 0)
+      return true;
+  return false;
+}
+
 AlertText startAlert(const Report& r) {
   AlertText a;
   if (r.empty()) return a;

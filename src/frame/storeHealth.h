@@ -45,4 +45,10 @@ struct AlertText {
 };
 AlertText startAlert(const Report& r);
 
+// The alert of a save that failed (told once a run): the folder and the reason, signed by the host.
+AlertText saveFailedAlert(const std::string& path, std::string_view why);
+// True when the path is a store this run could not read: the start-up alert has told of it, and
+// every save to it fails on purpose.
+bool isHeldBack(const std::string& path);
+
 }  // namespace qp::stores

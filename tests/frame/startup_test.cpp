@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -419,6 +422,60 @@ TEST(StartupStores, DamagedOrUnreadableStoresAreToldAndProgressIsKept) {
     EXPECT_NE(alerts.back().message.find("--   Tobrin Vastel   --"), std::string::npos);
     EXPECT_EQ(alerts.back().buttons, std::vector<std::string>{"OK"});
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t countTitled(const qptest::AppFixture& fx, const std::string& title) {
+  std::size_t n = 0;
+  for (const auto& al : const_cast<qptest::AppFixture&>(fx).ctx().alerts.history()) n += al.title == title;
+  return n;
+}
+
+// A full disk mid-run: the first failed save is told once, with the folder and the reason; later
+// saves keep trying and succeed once there is room again.
+TEST(StartupStores, AFailedSaveIsToldOnceAndTheNextSavesTryAgain) {
+  Launch l;
+  qp::App& a = l.start();
+  ASSERT_EQ(countTitled(l.fx, "CANNOT SAVE!"), 0u);
+  plat::io::setWriteFaultHook([](std::size_t) { return false; });
+  EXPECT_FALSE(a.contentMgr->incrementMainLevelsCompleted(1, 5));
+  a.prefObject->setPref("soundEnabled", "false");
+  plat::io::setWriteFaultHook(nullptr);
+  ASSERT_EQ(countTitled(l.fx, "CANNOT SAVE!"), 1u);
+  const auto& told = l.fx.ctx().alerts.history();
+  auto it = std::find_if(told.begin(), told.end(), [](const auto& al) { return al.title == "CANNOT SAVE!"; });
+  EXPECT_NE(it->message.find(l.fx.documents()), std::string::npos) << it->message;
+  EXPECT_NE(it->message.find(std::strerror(ENOSPC)), std::string::npos) << it->message;
+  EXPECT_NE(it->message.find("--   Tobrin Vastel   --"), std::string::npos);
+
+  // Room again: the next saves land, and the player is not told again.
+  EXPECT_TRUE(a.contentMgr->incrementMainLevelsCompleted(1, 5));
+  a.prefObject->setPref("soundEnabled", "false");
+  EXPECT_NE(
+      plat::io::readText(l.fx.docFile("rivu_pref_version1A.txt")).value_or("").find("soundEnabled=false"),
+      std::string::npos);
+  EXPECT_EQ(countTitled(l.fx, "CANNOT SAVE!"), 1u);
+}
+
+// An unreadable preference file is told at start with the other stores; saves that leave it alone
+// on purpose are not told again as failures.
+TEST(StartupStores, AnUnreadablePreferenceFileIsToldAtStartOnly) {
+  Launch l;
+  l.start();
+  l.game.reset();
+  const std::string prefs = l.fx.docFile("rivu_pref_version1A.txt");
+  ASSERT_TRUE(plat::io::removeFile(prefs));
+  ASSERT_TRUE(plat::io::makeDirs(prefs));
+  qp::App& a = l.start();
+  ASSERT_EQ(countTitled(l.fx, "CANNOT READ PROGRESS!"), 1u);
+  EXPECT_NE(l.fx.ctx().alerts.history().back().message.find(prefs), std::string::npos);
+  a.prefObject->setPref("soundEnabled", "false");
+  a.contentMgr->incrementMainLevelsCompleted(1, 5);
+  EXPECT_EQ(countTitled(l.fx, "CANNOT SAVE!"), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory(prefs));
 }
 
 }  // namespace

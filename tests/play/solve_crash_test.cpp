@@ -49,15 +49,27 @@ class SolveStops : public GameSceneTest {
     fs::copy(snapshot_, f.documents(), fs::copy_options::recursive);
   }
 
+  // A failed save is told in an alert over the game: the player answers it and plays on.
+  void answerSaveAlert() {
+    plat::Alerts& alerts = a().sys.alerts;
+    for (const auto& al : alerts.history())
+      if (al.title == "CANNOT SAVE!" && alerts.newest() == al.id) {
+        alerts.pressButton(1);
+        f.advance(100);
+      }
+  }
+
   // The player's session; after each step `after` is told it is done. Its steps go on whatever
   // the stores answered: a failed write must not stop play.
   void session(const std::function<void()>& after = {}) {
     qp::Gamescreen* s = enter();
     if (!s) return;
     for (Step step : kScript) {
+      answerSaveAlert();
       if (step == Step::solve) {
         solve();
         f.advance(2000);
+        answerSaveAlert();
         pressContinue();
       } else {
         s->showSkippingIconAlert();
