@@ -479,3 +479,24 @@ TEST(StartupStores, AnUnreadablePreferenceFileIsToldAtStartOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The documents folder taken away under a running game: the next save says so, and once the folder
+// is back the saves land again.
+TEST(StartupStores, AVanishedDocumentsFolderIsToldAtTheNextSave) {
+  Launch l;
+  qp::App& a = l.start();
+  const std::string docs = l.fx.documents();
+  const std::string kept = docs + ".away";
+  std::filesystem::rename(docs, kept);
+  a.prefObject->setPref("soundEnabled", "false");
+  const auto& told = l.fx.ctx().alerts.history();
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back().title, "CANNOT SAVE!");
+  EXPECT_NE(told.back().message.find(std::strerror(ENOENT)), std::string::npos) << told.back().message;
+  std::filesystem::rename(kept, docs);
+  EXPECT_TRUE(a.contentMgr->incrementMainLevelsCompleted(1, 5));
+}
+
+}  // namespace
