@@ -29,28 +29,16 @@ void AdColonyAdapter::hide(const std::string& code) {
   if (code == "adcvideo") hideAdColonyVideo();
 }
 
+// The state word is set before the loaded test; a show starts the kind's count of loads again.
 void AdColonyAdapter::showAdColonyInterstitial() {
   mgr.adShowing = "adcInterstitial";
-  if (!client()) return switchNetwork("no client");
-  if (loaded("interstitial", kPuzzleEnd)) {
+  if (showElseLoadAndSwitch("adcInterstitial", "interstitial", kPuzzleEnd))
     adColonyLoadInterstitialCounter = 0;
-    showAd("interstitial", kPuzzleEnd);
-    return;
-  }
-  load("interstitial", kPuzzleEnd);
-  switchNetwork("no interstitial loaded");
 }
 
 void AdColonyAdapter::showAdColonyVideo() {
   mgr.adShowing = "adcVideo";
-  if (!client()) return switchNetwork("no client");
-  if (loaded("rewardedVideo", kRewarded)) {
-    adColonyLoadVideoCounter = 0;
-    showAd("rewardedVideo", kRewarded);
-    return;
-  }
-  load("rewardedVideo", kRewarded);
-  switchNetwork("no video loaded");
+  if (showElseLoadAndSwitch("adcVideo", "rewardedVideo", kRewarded)) adColonyLoadVideoCounter = 0;
 }
 
 void AdColonyAdapter::hideAdColonyInterstitial() {

@@ -28,25 +28,11 @@ void AppLovinAdapter::hide(const std::string& code) {
 }
 
 void AppLovinAdapter::showAppLovinInterstitial() {
-  if (!client()) return switchNetwork("no client");
-  if (loaded("interstitial")) {
-    mgr.adShowing = "alInterstitial";
-    showAd("interstitial", {});
-    return;
-  }
-  load("interstitial", {});
-  switchNetwork("no interstitial loaded");
+  showElseLoadAndSwitch("alInterstitial", "interstitial", {});
 }
 
 void AppLovinAdapter::showAppLovinVideo() {
-  if (!client()) return switchNetwork("no client");
-  if (loaded("rewardedVideo")) {
-    mgr.adShowing = "alVideo";
-    showAd("rewardedVideo", {});
-    return;
-  }
-  load("rewardedVideo", {});
-  switchNetwork("no video loaded");
+  showElseLoadAndSwitch("alVideo", "rewardedVideo", {});
 }
 
 void AppLovinAdapter::hideAppLovinInterstitial() {

@@ -100,6 +100,22 @@ void AdNetworkAdapter::showAd(const std::string& kind, const std::string& placem
   client_->show(r);
 }
 
+bool AdNetworkAdapter::showElseLoadAndSwitch(const char* stateWord, const std::string& kind,
+                                             const std::string& placement, plat::AdSettings loadOptions) {
+  if (!client_) {
+    switchNetwork("no client");
+    return false;
+  }
+  if (loaded(kind, placement)) {
+    mgr.adShowing = stateWord;
+    showAd(kind, placement);
+    return true;
+  }
+  load(kind, placement, std::move(loadOptions));
+  switchNetwork("nothing loaded");
+  return false;
+}
+
 bool AdNetworkAdapter::loadPending(std::string_view kind) const {
   auto it = slots_.find(kind);
   return it != slots_.end() && it->second != 0 && runtime().pending(it->second);

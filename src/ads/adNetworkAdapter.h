@@ -56,6 +56,10 @@ class AdNetworkAdapter {
   // Shows, remembering the request the ad serves.
   void showAd(const std::string& kind, const std::string& placement, const std::string& position = {},
               plat::AdSettings options = {});
+  // Shows a loaded ad under its state word; else asks for a load and hands over. Without a client
+  // it hands over at once. True when shown.
+  bool showElseLoadAndSwitch(const char* stateWord, const std::string& kind, const std::string& placement,
+                             plat::AdSettings loadOptions = {});
   // Stores a delayed load in the kind's slot; a timer stored earlier keeps running. With
   // unlessPending nothing is scheduled while the slot holds a timer.
   void schedule(const std::string& kind, double ms, void (AdNetworkAdapter::*run)(),
