@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "ads/adAdColony.h"
+#include "ads/adAdMob.h"
+#include "ads/adAppLovin.h"
+#include "ads/adChartboost.h"
+#include "ads/adFacebook.h"
+#include "ads/adIronSource.h"
+#include "ads/adVungle.h"
 #include "ads/interstitialours.h"
 #include "frame/app.h"
 #include "frame/arrayUtils.h"
@@ -58,46 +65,6 @@ const CodeInfo* codeInfo(std::string_view code) {
   return nullptr;
 }
 
-const CodeInfo* codeFor(std::string_view network, std::string_view kind) {
-  for (const CodeInfo& c : kCodes)
-    if (network == c.network && kind == c.kind) return &c;
-  return nullptr;
-}
-
-// The events that count as a success of the rotation, per network (ironSource has none; AdMob's
-// are every event without an error flag).
-bool isSuccess(std::string_view network, const plat::AdEvent& e) {
-  if (network == "admob") return e.isError != true;
-  if (network == "adcolony") return e.phase == "displayed" || e.phase == "reward";
-  if (network == "applovin")
-    return e.phase == "displayed" || e.phase == "playbackBegan" || e.phase == "validationSucceeded" ||
-           (e.phase == "validationFailed" && e.type == "rewardedVideo");
-  if (network == "chartboost") return e.phase == "displayed" || e.phase == "closed";
-  if (network == "facebook") return e.phase == "loaded" || e.phase == "reward";
-  if (network == "vungle") return e.type == "adStart" || e.type == "adEnd";
-  return false;
-}
-
-// The words of a network's start answer and of a closed full-screen ad.
-bool isStartAnswer(std::string_view network, const plat::AdEvent& e) {
-  if (network == "ironsource") return e.isError == false;  // the first error-free event
-  if (network == "vungle") return e.isError != true;
-  return e.phase == "init";
-}
-
-bool isClosed(std::string_view network, const plat::AdEvent& e) {
-  if (network == "ironsource") return e.phase == "adClosed";
-  if (network == "applovin") return e.phase == "hidden";
-  if (network == "vungle") return e.type == "adEnd";
-  return e.phase == "closed";
-}
-
-// A failure: an error flag that is set (for ironSource, anything but false).
-bool isFailure(std::string_view network, const plat::AdEvent& e) {
-  if (network == "ironsource") return e.isError != false;
-  return e.isError == true;
-}
-
 // The no-connection wording of each network whose video tests the connection.
 const char* noInternetText(std::string_view network) {
   if (network == "chartboost")
@@ -132,17 +99,18 @@ constexpr int kGiveUpAfter = 6;
 
 }  // namespace
 
-// One network's client and what the generic adapter keeps of it.
-struct AdMgr::Network {
-  std::string name;
-  plat::AdNetworkClient* client = nullptr;
-  bool started = false;                                        // the start was called
-  bool answered = false;                                       // the client answered it
-  std::map<std::string, std::uint64_t, std::less<>> shownFor;  // kind -> the request its show served
-};
-
 AdMgr::AdMgr(plat::AppContext& sys, PrefMgr& prefs, const ConstantsHolder& constants)
-    : ourBanner(*this), sys_(sys), prefs_(prefs), constants_(constants) {
+    : ourBanner(*this),
+      sys_(sys),
+      prefs_(prefs),
+      constants_(constants),
+      ironSource_(std::make_unique<IronSourceAdapter>(*this)),
+      adMob_(std::make_unique<AdMobAdapter>(*this)),
+      adColony_(std::make_unique<AdColonyAdapter>(*this)),
+      appLovin_(std::make_unique<AppLovinAdapter>(*this)),
+      chartBoost_(std::make_unique<ChartboostAdapter>(*this)),
+      fbAdNetwork_(std::make_unique<FacebookAdapter>(*this)),
+      vungle_(std::make_unique<VungleAdapter>(*this)) {
   services.addCoins = [](int coins) {
     if (!hasApp() || !app().contentMgr) return 0;
     app().contentMgr->incrementMainLevelsCompleted(0, coins);
@@ -250,8 +218,7 @@ bool AdMgr::checkWhetherInitializeAdColony() {
   const bool inter = contains(interstitialOrder, "adcinterstitial");
   if (!inter && !contains(videoOrder, "adcvideo")) return false;
   const std::string code = inter ? "adcinterstitial" : "adcvideo";
-  activeNetwork = code;
-  initNetwork("adcolony", code);
+  adColony_->initAdColony(code);
   return true;
 }
 
@@ -259,15 +226,13 @@ bool AdMgr::checkWhetherInitializeAppLovin() {
   const bool video = contains(videoOrder, "alvideo");
   if (!video && !contains(interstitialOrder, "alinterstitial")) return false;
   const std::string code = video ? "alvideo" : "alinterstitial";
-  activeNetwork = code;
-  initNetwork("applovin", code);
+  appLovin_->initAppLovin(code);
   return true;
 }
 
 bool AdMgr::checkWhetherInitializeVungle() {
   if (!contains(interstitialOrder, "vungle") && !contains(videoOrder, "vungle")) return false;
-  activeNetwork = "vungle";
-  initNetwork("vungle", "vungle");
+  vungle_->initVungle();
   return true;
 }
 
@@ -275,16 +240,14 @@ bool AdMgr::checkWhetherInitializeAdMob() {
   if (!contains(interstitialOrder, "admobinterstitial") && !contains(bannerOrder, "admobbanner") &&
       !contains(videoOrder, "admobvideo"))
     return false;
-  activeNetwork = "admobinterstitial";
-  initNetwork("admob", "admobinterstitial");
+  adMob_->initAdMob("admobinterstitial");
   return true;
 }
 
 bool AdMgr::checkWhetherInitializeChartboost() {
   if (!contains(interstitialOrder, "cboostinterstitial") && !contains(videoOrder, "cboostvideo"))
     return false;
-  if (checkInternetAccessible()) activeNetwork = "cboostinterstitial";
-  initNetwork("chartboost", "cboostinterstitial");
+  chartBoost_->initChartboost("cboostinterstitial");
   return true;
 }
 
@@ -292,7 +255,7 @@ bool AdMgr::checkWhetherInitializeFacebookAds() {
   if (!contains(interstitialOrder, "fbinterstitial") && !contains(bannerOrder, "fbbanner") &&
       !contains(videoOrder, "fbvideo"))
     return false;
-  initNetwork("facebook", {});
+  fbAdNetwork_->initFacebookAds();
   return true;
 }
 
@@ -300,7 +263,7 @@ bool AdMgr::checkWhetherInitializeIronSource() {
   if (!contains(interstitialOrder, "isinterstitial") && !contains(bannerOrder, "isbanner") &&
       !contains(videoOrder, "isvideo"))
     return false;
-  initNetwork("ironsource", {});
+  ironSource_->initIronsource();
   return true;
 }
 
@@ -538,16 +501,7 @@ std::optional<bool> AdMgr::switchAfterError(const std::string& failedCode, const
     dispatch(code);
     return std::nullopt;
   }
-  if (style == "video") {
-    if (giveUpTimer_) sys_.platform.runtime.cancel(giveUpTimer_);
-    giveUpTimer_ = sys_.platform.runtime.after(
-        kGiveUpAlertMs,
-        [this] {
-          giveUpTimer_ = 0;
-          triggerCantLoadVideoAlert();
-        },
-        life_.watch());
-  }
+  if (style == "video") cantLoadVideoAlertAfterDelay(kGiveUpAlertMs);
   numErrors = 0;
   activeNetwork = "none";
   return std::nullopt;
@@ -557,209 +511,54 @@ bool AdMgr::checkInternetAccessible() const {
   return sys_.connection.available();
 }
 
-// ---------------------------------------------------------------- the generic adapter
-
-AdMgr::Network* AdMgr::networkOf(std::string_view name) {
-  auto it = networks_.find(name);
-  if (it != networks_.end()) return &it->second;
-  plat::AdNetworkClient* c = sys_.adNetworks.client(name);
-  if (!c) return nullptr;
-  Network n;
-  n.name = std::string(name);
-  n.client = c;
-  return &networks_.emplace(std::string(name), std::move(n)).first->second;
+void AdMgr::cantLoadVideoAlertAfterDelay(double ms) {
+  if (giveUpTimer_) sys_.platform.runtime.cancel(giveUpTimer_);
+  giveUpTimer_ = sys_.platform.runtime.after(
+      ms,
+      [this] {
+        giveUpTimer_ = 0;
+        triggerCantLoadVideoAlert();
+      },
+      life_.watch());
 }
 
-void AdMgr::initNetwork(const std::string& network, const std::string& code) {
-  // Only ironSource and Facebook Audience Network start on the simulator; Chartboost needs a
-  // connection.
-  const bool simulator = constants_.environment == "simulator";
-  if (simulator && network != "ironsource" && network != "facebook") return;
-  if (network == "chartboost" && !checkInternetAccessible()) return;
-  (void)code;
-  Network* n = networkOf(network);
-  if (!n) return;
-  // Some networks are asked again until they answer; the others once.
-  const bool repeats = network == "ironsource" || network == "applovin" || network == "facebook";
-  if (n->started && (!repeats || n->answered)) return;
-  n->started = true;
-  static const char* kListed[] = {"admob", "adcolony", "applovin", "chartboost", "vungle"};
-  if (std::find(std::begin(kListed), std::end(kListed), network) != std::end(kListed) &&
-      !contains(initedNetworks, network))
-    initedNetworks.push_back(network);
-  // The network's ids and keys: its own settings, and those of this build.
-  plat::AdSettings s;
-  const std::string build = constants_.isApple ? "apple" : constants_.isAmazonKindle ? "kindle" : "android";
-  auto flatten = [&s](const plat::json::Json* obj) {
-    if (!obj || !obj->is_object()) return;
-    for (auto it = obj->begin(); it != obj->end(); ++it)
-      if (it.value().is_string()) s[it.key()] = it.value().get<std::string>();
-  };
-  const std::string base = "adNetworks." + network;
-  flatten(sys_.settings.find(base));
-  const plat::json::Json* own = sys_.settings.find(base + "." + build);
-  if (!own && build == "kindle") own = sys_.settings.find(base + ".android");
-  flatten(own);
-  plat::Watch alive = life_.watch();
-  n->client->init(s, hasUserConsent, [this, alive, network](const plat::AdEvent& e) {
-    if (alive.alive()) networkListener(network, e);
-  });
+void AdMgr::lateFailure(const std::string& code) {
+  ++numErrors;
+  hideAdByNetworkType(code);
 }
 
-std::string AdMgr::placementOf(const std::string& network, const std::string& kind) const {
-  const bool video = kind == "rewardedVideo", banner = kind == "banner";
-  if (network == "ironsource")
-    return banner  ? "LEVEL_COMPLETE_BANNER"
-           : video ? "LEVEL_COMPLETE_REWARDED"
-                   : "LEVEL_COMPLETE_INTERSTITIAL";
-  if (network == "adcolony") return video ? "Rewarded" : "PuzzleEnd";
-  if (network == "chartboost") return video ? "IAP Store" : "Level Complete";
-  const std::string build = constants_.isApple ? "apple" : "android";
-  if (network == "admob")
-    return sys_.settings.stringOr("adNetworks.admob." + build + "." +
-                                      (banner  ? "bannerId"
-                                       : video ? "rewardedId"
-                                               : "interstitialId"),
-                                  "");
-  if (network == "facebook")
-    return sys_.settings.stringOr("adNetworks.facebook." + build + "." +
-                                      (banner  ? "banner"
-                                       : video ? "video"
-                                               : "interstitial"),
-                                  "");
-  return {};
-}
+// ---------------------------------------------------------------- the network adapters
 
-void AdMgr::loadKind(Network& n, const std::string& kind) {
-  plat::AdRequest r;
-  r.kind = kind;
-  r.placement = placementOf(n.name, kind);
-  r.hasUserConsent = hasUserConsent;
-  n.client->load(r);
-}
-
-void AdMgr::networkListener(const std::string& network, const plat::AdEvent& e) {
-  Network* n = networkOf(network);
-  if (!n) return;
-  if (!n->answered && isStartAnswer(network, e)) {
-    n->answered = true;
-    if (network == "applovin") n->client->setHasUserConsent(hasUserConsent);
-    // Preload what the orders name of this network.
-    for (const CodeInfo& c : kCodes) {
-      if (network != c.network) continue;
-      const bool named = contains(bannerOrder, c.code) || contains(interstitialOrder, c.code) ||
-                         contains(videoOrder, c.code);
-      if (named) loadKind(*n, c.kind);
-    }
-    return;
-  }
-  if (isFailure(network, e)) {
-    // A failure of an ad that was shown for a request hands over; a failed background load waits
-    // for the next show.
-    auto it = n->shownFor.find(e.type.empty() ? "rewardedVideo" : e.type);
-    if (network == "vungle") it = n->shownFor.find("rewardedVideo");
-    if (it == n->shownFor.end()) return;
-    const std::uint64_t request = it->second;
-    const std::string kind = it->first;
-    n->shownFor.erase(it);
-    print("adMgr: " + network + " " + e.phase + e.type + " " + e.response);
-    if (requestLeft(request)) {
-      // The ad of a screen that was left: counted, and only that ad taken away.
-      ++numErrors;
-      if (const CodeInfo* c = codeFor(network, kind)) hideAdByNetworkType(c->code);
-      return;
-    }
-    switchAfterError(activeNetwork, activeAdStyle, request);
-    return;
-  }
-  if (isSuccess(network, e)) numErrors = 0;
-  // The reward, under each network's condition.
-  const CodeInfo* video = codeFor(network, "rewardedVideo");
-  const bool style = activeAdStyle == "video";
-  bool reward = false;
-  if (network == "ironsource")
-    reward = e.phase == "adRewarded" && e.type == "rewardedVideo" && style;
-  else if (network == "applovin")
-    reward =
-        (e.phase == "validationSucceeded" || (e.phase == "validationFailed" && e.type == "rewardedVideo")) &&
-        adShowing == video->stateWord && style;
-  else if (network == "chartboost")
-    reward = e.phase == "closed" && adShowing == video->stateWord && style;
-  else if (network == "vungle") {
-    if (e.type == "adView" && e.completedView) vungleAdCompleted = true;
-    reward = e.type == "adEnd" && style && vungleAdCompleted;
-  } else
-    reward = e.phase == "reward" && adShowing == video->stateWord && style;
-  if (reward) rewardedVideoCoinsAfterDelay();
-  // A closed full-screen ad: its kind is loaded again for the next turn.
-  if (isClosed(network, e)) {
-    const std::string kind = network == "vungle" ? "rewardedVideo" : e.type;
-    n->shownFor.erase(kind);
-    if (kind == "interstitial" || kind == "rewardedVideo") loadKind(*n, kind);
-  }
+AdNetworkAdapter* AdMgr::adapterOf(std::string_view network) const {
+  AdNetworkAdapter* all[] = {ironSource_.get(), adMob_.get(),       adColony_.get(), appLovin_.get(),
+                             chartBoost_.get(), fbAdNetwork_.get(), vungle_.get()};
+  for (AdNetworkAdapter* a : all)
+    if (a && a->network() == network) return a;
+  return nullptr;
 }
 
 void AdMgr::triggerOtherNetworkAd(const std::string& code) {
   const CodeInfo* c = codeInfo(code);
   if (!c) return;  // "none" or a word that is no code: an empty turn
-  const std::string network = c->network;
-  initNetwork(network, code);
-  if (network != "ironsource" && network != "facebook") activeNetwork = code;
-  showNetworkAd(code);
-}
-
-void AdMgr::showNetworkAd(const std::string& code) {
-  const CodeInfo* c = codeInfo(code);
-  const std::string network = c->network, kind = c->kind;
-  const bool video = kind == "rewardedVideo";
-  // Videos that need a connection say so and end the request: no load, no switch, no coins.
-  if (video && noInternetText(network) && !checkInternetAccessible()) {
-    noInternetAlert(network);
-    return;
-  }
-  Network* n = networkOf(network);
-  const bool startedHere = n && n->started;
-  if (!n || !startedHere) {
-    // Not started (the simulator, or Chartboost without a connection): nothing to show.
-    if (network != "chartboost" && network != "facebook")
-      switchNetworkAfterError(activeNetwork, "no client", activeAdStyle);
-    return;
-  }
-  if (kind == "banner" && !gameEndScreenShowing) {
-    hideAdByNetworkType(activeNetwork);
-    return;
-  }
-  const std::string placement = placementOf(network, kind);
-  if (!n->client->isLoaded(kind, placement)) {
-    loadKind(*n, kind);
-    switchNetworkAfterError(activeNetwork, "nothing loaded", activeAdStyle);
-    return;
-  }
-  adShowing = c->stateWord;
-  if (network == "vungle") vungleAdCompleted = false;
-  n->shownFor[kind] = request_;
-  plat::AdRequest r;
-  r.kind = kind;
-  r.placement = placement;
-  if (kind == "banner") r.position = "bottom";
-  n->client->show(r);
+  AdNetworkAdapter* a = adapterOf(c->network);
+  a->start(code);
+  a->show(code);
 }
 
 void AdMgr::hideNetworkAd(const std::string& code) {
-  const CodeInfo* c = codeInfo(code);
-  if (!c) return;
-  Network* n = networkOf(c->network);
-  if (n && n->started) n->client->hide(c->kind);
-  if (c->hideClearsState) adShowing = "none";
+  if (const CodeInfo* c = codeInfo(code)) adapterOf(c->network)->hide(code);
 }
 
-bool AdMgr::checkRewardedVideoAvailable() const {
+bool AdMgr::isVungleAdCached() {
+  return checkWhetherInitializeVungle() && vungle_->adAvailable();
+}
+
+bool AdMgr::checkRewardedVideoAvailable() {
   if (videoPos < 1 || videoPos > int(videoOrder.size())) return false;
-  const std::string& code = videoOrder[std::size_t(videoPos - 1)];
-  if (code == "vungle") {
-    auto it = networks_.find("vungle");
-    return it != networks_.end() && it->second.answered && it->second.client->isLoaded("rewardedVideo");
-  }
+  const std::string code = videoOrder[std::size_t(videoPos - 1)];
+  if (code == "vungle") return isVungleAdCached();
+  // The network's video codes answer without asking the client: a failed show hands over, and
+  // the give-up pays the consolation.
   static const char* kVideos[] = {"cboostvideo", "alvideo", "adcvideo", "admobvideo", "fbvideo", "isvideo"};
   return std::find(std::begin(kVideos), std::end(kVideos), code) != std::end(kVideos);
 }
@@ -844,13 +643,15 @@ void AdMgr::recheckHasUserConsent() {
   hasUserConsent = prefs_.getPref("hasUserConsent") == Value(true);
   if (before == hasUserConsent) return;
   // Every network already started hears the player's choice.
-  for (auto& [name, n] : networks_)
-    if (n.started) n.client->setHasUserConsent(hasUserConsent);
+  for (const char* name : plat::AdNetworks::kNames)
+    if (plat::AdNetworkClient* c = adapterOf(name)->client()) c->setHasUserConsent(hasUserConsent);
   if (!before || hasUserConsent) return;
   // A withdrawal reloads AdMob's loaded kinds with the new flag.
-  if (Network* n = networkOf("admob"); n && n->started)
-    for (const char* kind : {"banner", "interstitial", "rewardedVideo"})
-      if (n->client->isLoaded(kind)) loadKind(*n, kind);
+  if (plat::AdNetworkClient* c = adMob_->client()) {
+    if (c->isLoaded("banner")) adMob_->loadadMobBannerAfterDelay();
+    if (c->isLoaded("interstitial")) adMob_->loadadMobInterstitialAfterDelay();
+    if (c->isLoaded("rewardedVideo")) adMob_->loadadMobRewardedVideoAfterDelay();
+  }
 }
 
 void AdMgr::print(const std::string& line) const {

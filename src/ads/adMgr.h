@@ -10,9 +10,8 @@
 // order until the sixth failure since the last success; for a video the give-up alert then pays 10
 // coins. A watched video pays 25 coins after 1000 ms with a thank-you alert.
 //
-// The networks are reached through one generic adapter (start, preload, show or load-and-switch,
-// success and reward events in each network's words, hide); the full per-network adapters with
-// their delayed reloads replace it network by network.
+// The networks are reached through one adapter each (adIronSource.h and its six siblings, all of
+// the shape in adNetworkAdapter.h).
 //
 // Mended against the behaviour this was specified from:
 // - an empty first line of the order text no longer shifts the lines;
@@ -24,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,8 +42,16 @@ class Group;
 
 namespace qp {
 
+class AdColonyAdapter;
+class AdMobAdapter;
+class AdNetworkAdapter;
+class AppLovinAdapter;
+class ChartboostAdapter;
 class ConstantsHolder;
+class FacebookAdapter;
 class Interstitialours;
+class IronSourceAdapter;
+class VungleAdapter;
 class PrefMgr;
 
 // The screen the ad manager draws its own ads into and whose coin count it refreshes after a
@@ -128,7 +136,30 @@ class AdMgr {
   void alertForNoVideo();
   void recheckHasUserConsent();
   // Whether a rewarded video can be offered at the video order's position.
-  bool checkRewardedVideoAvailable() const;
+  bool checkRewardedVideoAvailable();
+  // An order names "vungle" (Vungle is then started) and Vungle reports an ad available.
+  bool isVungleAdCached();
+  void noInternetAlert(const std::string& network);
+  // The give-up alert after a delay, its timer in the manager's one pending-timer slot.
+  void cantLoadVideoAlertAfterDelay(double ms);
+
+  // --- what the network adapters use ---
+  plat::AppContext& context() const { return sys_; }
+  const ConstantsHolder& constants() const { return constants_; }
+  // The present ad request; a request counts as left once its screen was left or has gone.
+  std::uint64_t currentRequest() const { return request_; }
+  bool requestLeft(std::uint64_t request) const;
+  // A failure of an ad whose screen was left: counted, and only that ad taken away.
+  void lateFailure(const std::string& code);
+  // The adapter of a network by name ("admob", "ironsource", ...), or null.
+  AdNetworkAdapter* adapterOf(std::string_view network) const;
+  IronSourceAdapter& ironSource() const { return *ironSource_; }
+  AdMobAdapter& adMob() const { return *adMob_; }
+  AdColonyAdapter& adColony() const { return *adColony_; }
+  AppLovinAdapter& appLovin() const { return *appLovin_; }
+  ChartboostAdapter& chartBoost() const { return *chartBoost_; }
+  FacebookAdapter& fbAdNetwork() const { return *fbAdNetwork_; }
+  VungleAdapter& vungle() const { return *vungle_; }
 
   // The order of a style and its 1-based position; nullptr for another style.
   const AdOrder* orderOf(std::string_view style) const;
@@ -149,14 +180,12 @@ class AdMgr {
   std::vector<std::string> initedNetworks;  // networks started so far
   std::vector<OurInterstitialEntry> ourInterstitialsArray;
   std::optional<bool> ourInterstitialsAdded;
-  bool vungleAdCompleted = false;
   bool verbose = false;
 
   OurBanner ourBanner;
   plat::Ref<Interstitialours> ourInterstitial;
 
  private:
-  struct Network;
   template <class Self>
   static auto* orderIn(Self& self, std::string_view style);
   template <class Self>
@@ -166,17 +195,7 @@ class AdMgr {
   void dispatch(const std::string& code);
   std::optional<bool> switchAfterError(const std::string& failedCode, const std::string& style,
                                        std::uint64_t request);
-  bool requestLeft(std::uint64_t request) const;
-
-  // The generic adapter.
-  Network* networkOf(std::string_view name);
-  void initNetwork(const std::string& network, const std::string& code);
-  void networkListener(const std::string& network, const plat::AdEvent& e);
-  void showNetworkAd(const std::string& code);
   void hideNetworkAd(const std::string& code);
-  void loadKind(Network& n, const std::string& kind);
-  std::string placementOf(const std::string& network, const std::string& kind) const;
-  void noInternetAlert(const std::string& network);
 
   // Reward and consolation steps.
   void actuallyAwardRewardCoins(int amount);
@@ -192,7 +211,13 @@ class AdMgr {
   PrefMgr& prefs_;
   const ConstantsHolder& constants_;
   plat::Ref<AdParentScreen> parentGroup_;
-  std::map<std::string, Network, std::less<>> networks_;
+  std::unique_ptr<IronSourceAdapter> ironSource_;
+  std::unique_ptr<AdMobAdapter> adMob_;
+  std::unique_ptr<AdColonyAdapter> adColony_;
+  std::unique_ptr<AppLovinAdapter> appLovin_;
+  std::unique_ptr<ChartboostAdapter> chartBoost_;
+  std::unique_ptr<FacebookAdapter> fbAdNetwork_;
+  std::unique_ptr<VungleAdapter> vungle_;
   // Requests: the current one, the last one whose screen was left, each one's screen.
   std::uint64_t request_ = 0, leftRequest_ = 0;
   std::map<std::uint64_t, plat::Watch> requestScreens_;

@@ -21,6 +21,7 @@ class AdsInTheGame : public qptest::GameSceneTest {
   qp::Gamescreen* offerVideo() {
     a().prefObject->setPref("bannerAdOrder", "qxo\nnone\nalvideo,adcvideo,isvideo");
     a().adMgr->getParseAdOrder();
+    f.advance(40000);  // the networks start and preload their videos (AppLovin's after 20 s)
     quiet();
     qp::Gamescreen* s = enter();
     if (!s) return nullptr;

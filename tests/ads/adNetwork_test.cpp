@@ -67,6 +67,8 @@ TEST(AdStandIn, EachNetworkSpeaksItsOwnWords) {
     plat::StandInAdClient& cl = *f.ctx().adNetworks.standIn(c.network);
     Heard h;
     cl.init({}, true, h.listener());
+    f.advance(cl.timing().initDelayMs + 50);
+    h.events.clear();  // the start and what a network announces by itself after it
     cl.setLoaded("rewardedVideo", true);
     cl.show({"rewardedVideo", "", std::nullopt, ""});
     EXPECT_TRUE(h.events.empty());  // never inside the call
@@ -81,7 +83,7 @@ TEST(AdStandIn, EachNetworkSpeaksItsOwnWords) {
     std::vector<std::string> words;
     for (const auto& e : h.events) {
       const std::string w = e.phase.empty() ? e.type : e.phase;
-      if (w != "init") words.push_back(w);
+      if (w != "cachedAdAvailable") words.push_back(w);
     }
     EXPECT_EQ(words, c.words) << c.network;
     EXPECT_FALSE(cl.isVisible());

@@ -289,7 +289,8 @@ TEST(AdOrder, ANetworkIsStartedOnceAcrossParses) {
   ads->getParseAdOrder();
   ads->getParseAdOrder();
   for (const char* n : {"admob", "adcolony"}) EXPECT_EQ(a.client(n).callsOf("init").size(), 1u) << n;
-  EXPECT_EQ(ads->initedNetworks, (std::vector<std::string>{"adcolony", "applovin", "admob"}));
+  // AdMob is listed at its call, AdColony and AppLovin at their client's answer.
+  EXPECT_EQ(ads->initedNetworks, (std::vector<std::string>{"admob", "adcolony", "applovin"}));
 }
 
 // The own interstitials: merged at their positions, the installed apps dropped with their places

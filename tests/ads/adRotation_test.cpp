@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/adAdMob.h"
 #include "ads/ad_fixture.h"
 #include "platform/system/log.h"
 
@@ -119,14 +120,14 @@ TEST_F(AdRotation, RewardedVideoIsOfferedForAnyNetworkVideoCode) {
 // ---------------------------------------------------------------- fallback
 
 TEST_F(AdRotation, AFailureHandsOverToTheNextDifferentCode) {
-  // A fails after it was shown, B fails at once (nothing loaded), C shows.
+  // A fails after it was shown (an AdMob error event), B fails at once (nothing loaded), C shows.
   a.fill("adcolony", "interstitial", false);
-  plat::AdBehaviour failing = a.client("applovin").behaviour("interstitial");
+  plat::AdBehaviour failing = a.client("admob").behaviour("interstitial");
   failing.failAfterShow = true;
-  a.client("applovin").setBehaviour("interstitial", failing);
-  auto ads = a.make("qxo\nalinterstitial,adcinterstitial,isinterstitial");
+  a.client("admob").setBehaviour("interstitial", failing);
+  auto ads = a.make("qxo\nadmobinterstitial,adcinterstitial,isinterstitial");
   ads->showNextAd("interstitial");
-  EXPECT_EQ(ads->adShowing, "alInterstitial");
+  EXPECT_EQ(ads->adShowing, "adMobInterstitial");
   a.f.advance(600);  // the failure after the show
   EXPECT_EQ(ads->activeNetwork, "isinterstitial");
   EXPECT_EQ(ads->adShowing, "isInterstitial");
@@ -158,7 +159,8 @@ TEST_F(AdRotation, TheSixthFailureGivesUp) {
     bool alert;
   } cases[] = {
       {"video", "qxo\nnone\nalvideo,adcvideo,isvideo", true},
-      {"banner", "admobbanner,isbanner\nnone\nnone", false},
+      // A code serves by its own kind in any order; AdMob banners never hand over.
+      {"banner", "isbanner,alinterstitial\nnone\nnone", false},
       {"interstitial", "qxo\nalinterstitial,adcinterstitial", false},
   };
   for (const auto& c : cases) {
@@ -178,15 +180,15 @@ TEST_F(AdRotation, TheSixthFailureGivesUp) {
 }
 
 TEST_F(AdRotation, AFailureAfterTheScreenWasLeftOnlyCounts) {
-  auto ads = a.make("qxo\nalinterstitial,isinterstitial");
+  auto ads = a.make("qxo\nadmobinterstitial,isinterstitial");
   adtest::HostScreen screen;
   ads->setParentDisplayGroup(&screen);
   ads->showNextAd("interstitial");
   ads->hideAdWhenLeavingScreen();
   // The next dialogue asks again before the old failure arrives.
   ads->showNextAd("banner");
-  a.client("applovin")
-      .inject({"", "failed", "interstitial", "", true, {}, "", false}, a.f.plat().runtime.now() + 200);
+  a.client("admob").inject({"", "failed", "interstitial", "", true, {}, "", false},
+                           a.f.plat().runtime.now() + 200);
   a.f.advance(600);
   EXPECT_EQ(ads->adShowing, "Ours");  // the new screen's banner stays
   EXPECT_EQ(ads->numErrors, 1);
@@ -196,13 +198,15 @@ TEST_F(AdRotation, AFailureAfterTheScreenWasLeftOnlyCounts) {
 }
 
 TEST_F(AdRotation, AFailureAfterTheScreenHasGoneOnlyCounts) {
-  plat::AdBehaviour failing = a.client("applovin").behaviour("rewardedVideo");
+  plat::AdBehaviour failing = a.client("admob").behaviour("rewardedVideo");
   failing.failAfterShow = true;
-  a.client("applovin").setBehaviour("rewardedVideo", failing);
-  auto ads = a.make("qxo\nnone\nalvideo,isvideo");
+  a.client("admob").setBehaviour("rewardedVideo", failing);
+  auto ads = a.make("qxo\nnone\nadmobvideo,isvideo");
+  ads->adMob().isPreGame = false;  // an AdMob interstitial was shown earlier in the run
   auto screen = std::make_unique<adtest::HostScreen>();
   ads->setParentDisplayGroup(screen.get());
   ads->showNextAd("video");
+  a.f.advance(50);  // on the screen
   screen.reset();
   a.f.advance(600);
   EXPECT_EQ(ads->numErrors, 1);

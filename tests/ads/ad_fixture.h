@@ -35,6 +35,8 @@ class AdFixture {
  public:
   explicit AdFixture(qptest::AppFixture::Options o = device(plat::PlatformKind::Android)) : f(std::move(o)) {}
 
+  // Long enough for every network's first delayed loads (AdColony's video comes 35 s after its start).
+  static constexpr double kSettleMs = 40000;
   // A manager on the order text, its networks started and preloaded.
   std::unique_ptr<qp::AdMgr> make(const std::string& order, bool settle = true) {
     f.prefs().setPref("bannerAdOrder", order);
@@ -42,7 +44,7 @@ class AdFixture {
     m->services.addCoins = [this](int c) { return balance += c; };
     m->services.setCloudCoins = [this] { ++cloudPushes; };
     m->services.play = [this](const std::string& s) { sounds.push_back(s); };
-    if (settle) f.advance(1000);
+    if (settle) f.advance(kSettleMs);
     return m;
   }
   plat::StandInAdClient& client(const char* network) { return *f.ctx().adNetworks.standIn(network); }

@@ -187,6 +187,9 @@ void StandInAdClient::emit(const std::string& word, const std::string& kind, con
   e.provider = network_;
   (words_.phaseInType ? e.type : e.phase) = word;
   if (!words_.phaseInType) e.type = kind;
+  // AppLovin names its rewarded kind "incentivizedInterstitial" in its failures.
+  if (network_ == "applovin" && kind == "rewardedVideo" && word == words_.loadFailed && error)
+    e.type = "incentivizedInterstitial";
   e.isError = error;
   e.placement = placement;
   e.response = std::move(response);
@@ -215,8 +218,24 @@ void StandInAdClient::init(const AdSettings& settings, std::optional<bool> hasUs
       [this] {
         inited_ = true;
         emit(words_.init, {}, {}, false);
+        afterInit();
       },
       life_.watch());
+}
+
+// What a network does by itself once started: ironSource tells that rewarded videos are available,
+// the generic interface (Vungle) caches its ad.
+void StandInAdClient::afterInit() {
+  if (network_ == "ironsource") {
+    AdEvent e;
+    e.provider = network_;
+    e.phase = "availabilityChanged";
+    e.type = "rewardedVideo";
+    e.isError = false;
+    e.available = true;
+    rt_.post([this, e] { deliver(e); }, life_.watch());
+  }
+  if (network_ == "vungle") startLoad("rewardedVideo", {});
 }
 
 bool StandInAdClient::isLoaded(std::string_view kind, std::string_view placement) const {
@@ -232,9 +251,12 @@ void StandInAdClient::setLoaded(std::string_view kind, bool loaded) {
 void StandInAdClient::load(const AdRequest& r) {
   record("load", r);
   if (r.hasUserConsent) consent_ = r.hasUserConsent;
-  Slot& s = slot(r.kind);
+  startLoad(r.kind, r.placement);
+}
+
+void StandInAdClient::startLoad(const std::string& kind, const std::string& placement) {
+  Slot& s = slot(kind);
   if (s.loadTimer) rt_.cancel(s.loadTimer);
-  const std::string kind = r.kind, placement = r.placement;
   s.loadTimer = rt_.after(
       s.behaviour.loadDelayMs,
       [this, kind, placement] {
@@ -338,8 +360,11 @@ void StandInAdClient::buildView(const std::string& kind, const std::string& plac
     const Slot& sl = slot(kind);
     if (!sl.view) return;
     emit(words_.reward, kind, sl.shownPlacement, false);
-    // Vungle tells of the completed view, then of the end.
-    if (words_.phaseInType) emit(words_.closed, kind, sl.shownPlacement, false);
+    // Vungle tells of the completed view, then of the end, and caches its next ad.
+    if (words_.phaseInType) {
+      emit(words_.closed, kind, sl.shownPlacement, false);
+      startLoad(kind, {});
+    }
     showClose(kind);
   });
 }

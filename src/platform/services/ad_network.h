@@ -53,8 +53,9 @@ using AdListener = std::function<void(const AdEvent&)>;
 struct AdRequest {
   std::string kind;  // "banner", "interstitial", "rewardedVideo"
   std::string placement;
-  std::optional<bool> hasUserConsent;  // with the loads that carry it
-  std::string position;                // banners: "bottom" or the network's own value
+  std::optional<bool> hasUserConsent;          // with the loads that carry it
+  std::string position;                        // banners: "bottom" or the network's own value
+  std::map<std::string, std::string> options;  // what else a network takes (tablet, size, popups)
 };
 
 using AdSettings = std::map<std::string, std::string>;
@@ -164,6 +165,8 @@ class StandInAdClient : public AdNetworkClient {
   void buildView(const std::string& kind, const std::string& placement);
   void closeView(const std::string& kind, bool report);
   void showClose(const std::string& kind);
+  void afterInit();
+  void startLoad(const std::string& kind, const std::string& placement);
   Group& layer();
 
   std::string network_;
