@@ -40,6 +40,7 @@ struct AppOptions {
   std::string launchNotification;
   std::optional<std::uint64_t> seed;
   std::string settingsFile;
+  std::string renderer = "auto";  // the window's drawing path: auto, software or accelerated
 };
 
 // Safe-area insets and screen shape of --notch: a 9 : 19.5 phone.
@@ -194,6 +195,11 @@ inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
           },
           ""))
       ->type_name("N");
+  app.add_option("--renderer", o.renderer,
+                 "how the window draws: software (direct pixel rows) or accelerated (the GPU); default: "
+                 "the faster for the machine")
+      ->type_name("software|accelerated")
+      ->check(detail::quiet(CLI::IsMember({"auto", "software", "accelerated"})));
   app.add_option("--settings", o.settingsFile, "settings over the shipped settings.json")
       ->type_name("FILE")
       ->check(detail::quiet(CLI::ExistingFile));

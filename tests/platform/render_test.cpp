@@ -784,10 +784,11 @@ TEST_F(RenderImages, ScaledCopiesReplacedBySizeChangesAreNotCountedTwice) {
     i->xScale = change % 2 ? 1.5f : 1.f;
     r.draw();
     r.draw();
-    most = std::max(most, r.treeRenderer()->scaledCopyPixels());
+    most = std::max(most, r.treeRenderer()->imageCache().bytes());
   }
-  EXPECT_GT(most, 0u);
-  EXPECT_LE(most, std::size_t(105 * 70)) << "the copy of the larger size alone";
+  const std::size_t decoded = 40 * 40 * 4;
+  EXPECT_GT(most, decoded);
+  EXPECT_LE(most, decoded + std::size_t(105 * 70 * 4)) << "the picture and the copy of the larger size alone";
 }
 
 // ---------- the font backend ----------

@@ -76,6 +76,10 @@ bool OffscreenRenderer::ok() const {
   return impl_->tree != nullptr;
 }
 
+bool OffscreenRenderer::matches(int width, int height) const {
+  return impl_->surface && impl_->surface->w == width && impl_->surface->h == height;
+}
+
 void OffscreenRenderer::draw() {
   if (!ok()) return;
   impl_->tree->draw(impl_->p.stage);
