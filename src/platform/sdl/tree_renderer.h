@@ -75,6 +75,7 @@ class TreeRenderer {
 
   const Stats& stats() const { return stats_; }
   std::size_t textCacheSize() const { return textLru_.size(); }
+  std::size_t textCachePixels() const { return textPixels_; }
   // The decoded images, shared with every renderer over the same fonts backend.
   ImageCache& imageCache() { return images_; }
   // Pixels of the scaled copies of texts kept now (bounded; a new size replaces the old copy). Those

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/display/stage.h"
 #include "platform/sdl/tree_renderer.h"
@@ -25,6 +26,17 @@ bool directFormat(const SDL_Surface* s) {
   return s &&
          (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888) &&
          !SDL_MUSTLOCK(s);
+}
+
+// Whether a GPU could draw for us at all. Without a render node Mesa can only emulate one on the CPU,
+// and trying costs a GL context and its compiler (some 70 MB resident) for nothing.
+bool gpuMayBePresent() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return false;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -92,7 +104,9 @@ bool WindowTarget::open(int w, int h, RendererChoice choice, TtfBackend& fonts, 
     return false;
   }
   TreeRenderer::applyHints();
-  if (choice != RendererChoice::Software && openAccelerated(choice == RendererChoice::Auto)) return true;
+  const bool tryGpu =
+      choice == RendererChoice::Accelerated || (choice == RendererChoice::Auto && gpuMayBePresent());
+  if (tryGpu && openAccelerated(choice == RendererChoice::Auto)) return true;
   if (choice == RendererChoice::Accelerated)
     log::write("window: no accelerated renderer; drawing in software");
   return openSoftware();

@@ -5,7 +5,8 @@
 // the headless target) and a present hands that surface to the window system; no SDL renderer owns
 // the window. Accelerated: SDL's GPU renderer, the images kept as textures on the GPU. The automatic
 // choice takes the accelerated renderer only when it is real hardware: a GPU renderer emulated on the
-// CPU (Mesa's llvmpipe under Xvfb, say) is slower than the direct rows.
+// CPU (Mesa's llvmpipe under Xvfb, say) is slower than the direct rows, and without a GPU device
+// node it is not even tried.
 #include <memory>
 #include <string>
 
