@@ -94,23 +94,34 @@ double quantile(std::vector<double> v, double q) {
   return v[k];
 }
 
-// Times one empty frame and one frame of the scene per iteration; `step` moves the scene on between
-// iterations (untimed). Counters: medians and 90th percentiles of both, and the scene's against the
-// floor's median.
+// Times frames of the scene, one an iteration, with `step` moving the scene on before each (untimed),
+// and blocks of empty frames of the same target between them: each kind in a run of its own (as a
+// game draws them, one after another), the runs alternating so both meet the same machine. The first
+// frames of each run are not counted (the other kind left its pixels in the caches). Counters:
+// medians and 90th percentiles of both, and the scene's against the floor's median.
 template <class Step>
 void pairedFrames(benchmark::State& state, Target& t, Step step) {
+  constexpr int kRun = 16, kSettle = 3;
   std::vector<double> floor, scene;
-  t.frame();  // caches warm
-  for (auto _ : state) {
-    step();
+  auto timed = [](auto&& f) {
     const auto t0 = Clock::now();
-    t.empty();
-    const auto t1 = Clock::now();
-    t.frame();
-    const auto t2 = Clock::now();
-    floor.push_back(micros(t1 - t0));
-    scene.push_back(micros(t2 - t1));
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    f();
+    return Clock::now() - t0;
+  };
+  t.frame();  // caches warm
+  int inRun = 0;
+  for (auto _ : state) {
+    if (inRun == kRun) {
+      for (int i = 0; i < kRun; ++i) {
+        const auto d = timed([&] { t.empty(); });
+        if (i >= kSettle) floor.push_back(micros(d));
+      }
+      inRun = 0;
+    }
+    step();
+    const auto d = timed([&] { t.frame(); });
+    if (inRun++ >= kSettle) scene.push_back(micros(d));
+    state.SetIterationTime(std::chrono::duration<double>(d).count());
   }
   const double fm = quantile(floor, 0.5);
   state.counters["floor_med_us"] = fm;

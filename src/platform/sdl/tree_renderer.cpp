@@ -747,6 +747,9 @@ void TreeRenderer::draw(Stage& stage) {
   clipped_ = false;
   images_.trim();
   evictVideos();
+  if (frame_ % 256 == 0)
+    for (auto it = textSizes_.begin(); it != textSizes_.end();)
+      it = it->second.frame + 1 < frame_ ? textSizes_.erase(it) : std::next(it);
 }
 
 void TreeRenderer::drawSubtree(const DisplayObject& obj, const Affine& base, float alpha) {
@@ -1303,7 +1306,12 @@ TreeRenderer::TextTex TreeRenderer::rasterise(const Text& t, int px) {
   return out;
 }
 
-TreeRenderer::TextTex* TreeRenderer::textTexture(const Text& t, int px) {
+bool TreeRenderer::hasTextRaster(const Text& t, int px) {
+  textKey(t, px);
+  return textIndex_.count(key_) != 0;
+}
+
+void TreeRenderer::textKey(const Text& t, int px) {
   const Text::Style& st = t.style();
   struct Packed {
     float size, boxW, boxH;
@@ -1323,6 +1331,10 @@ TreeRenderer::TextTex* TreeRenderer::textTexture(const Text& t, int px) {
   key_.append(reinterpret_cast<const char*>(&pk), sizeof pk);
   key_.append(st.font).push_back('\0');
   key_.append(t.text());
+}
+
+TreeRenderer::TextTex* TreeRenderer::textTexture(const Text& t, int px) {
+  textKey(t, px);
   auto it = textIndex_.find(key_);
   if (it != textIndex_.end()) {
     textLru_.splice(textLru_.begin(), textLru_, it->second);
@@ -1364,12 +1376,21 @@ void TreeRenderer::drawText(const Text& t, const Affine& m, float alpha) {
   const float longest = std::max(t.width(), t.height());
   if (longest > 0)
     px = std::min(px, std::max(1, int(kMaxTextTexture / (longest * (st.halfScale ? 2 : 1)) * st.size)));
-  TextTex* e = textTexture(t, px);
+  // A size that changes every frame (a scale tween) would rasterise the text anew each frame: while
+  // it changes, the raster of the size drawn before is scaled instead, unless this size is cached
+  // already. Two frames at one size and it is rasterised at that size again.
+  TextSize& ts = textSizes_[&t];
+  const bool seen = ts.frame + 1 == frame_;
+  int rasterPx = px;
+  if (seen && ts.wantPx != px && ts.rasterPx > 0 && !hasTextRaster(t, px) && hasTextRaster(t, ts.rasterPx))
+    rasterPx = ts.rasterPx;
+  ts = {px, rasterPx, frame_};
+  TextTex* e = textTexture(t, rasterPx);
   if (!e->tex && !e->surf) return;
   const float x0 = box.xMin + e->qx0, x1 = box.xMin + e->qx1, y0 = box.yMin + e->qy0, y1 = box.yMin + e->qy1;
   // Unrotated, uniformly scaled and rasterised at the size it shows: copy 1:1 so glyphs stay sharp,
   // placed by the alignment's edge (the whole-pixel font size may differ a little from the exact one).
-  if (axisAligned(m) && m.a > 0 && m.d > 0 && std::fabs(m.a - m.d) < 1e-3f * m.a &&
+  if (rasterPx == px && axisAligned(m) && m.a > 0 && m.d > 0 && std::fabs(m.a - m.d) < 1e-3f * m.a &&
       std::fabs(float(px) - want) <= 0.5f) {
     const float kf = float(e->w) / (e->qx1 - e->qx0);  // texture pixels per content unit
     const float boxWpx = box.width() * kf, ox = -e->qx0 * kf;

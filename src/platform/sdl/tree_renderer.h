@@ -160,6 +160,9 @@ class TreeRenderer {
   ImageTex* imageTexture(const Image& img);
   SDL_Surface* loadImageSurface(const std::string& path, FillEffect effect, float amount);
   TextTex* textTexture(const Text& t, int pixelSize);
+  // The cache key of a text at a pixel size, into key_.
+  void textKey(const Text& t, int pixelSize);
+  bool hasTextRaster(const Text& t, int pixelSize);
   TextTex rasterise(const Text& t, int pixelSize);
   void evictTexts();
 
@@ -181,6 +184,12 @@ class TreeRenderer {
   std::list<TextTex> textLru_;  // most recent first
   std::unordered_map<std::string, std::list<TextTex>::iterator> textIndex_;
   std::size_t textPixels_ = 0;
+  // Per text drawn lately: the pixel size it wanted and the raster size drawn, in which frame.
+  struct TextSize {
+    int wantPx = 0, rasterPx = 0;
+    std::uint64_t frame = 0;
+  };
+  std::unordered_map<const Text*, TextSize> textSizes_;
   std::size_t maxTextEntries_ = 512, maxTextPixels_ = 16u << 20;
   std::size_t scaledPixels_ = 0, maxScaledPixels_ = 8u << 20;  // scaled copies kept, all entries
 
