@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/png_fixture.h"
 #include "platform/sdl/image_cache.h"
+#include "platform/sdl/png_write.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
 #include "platform/sdl/window_target.h"
@@ -164,6 +165,42 @@ TEST_F(SharedImages, ARendererGoingFreesItsTexturesOnly) {
   SDL_FreeSurface(surf);
   soft.draw();
   EXPECT_EQ(soft.pixel(10, 10), 0x808080FFu);
+}
+
+// ---------- pictures written ----------
+
+// The fast writer keeps every pixel: colour and alpha, or alpha forced whole for a window's picture.
+TEST(PngWrite, RoundTripsEveryPixel) {
+  const qptest::TempDir dir;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 37, 23, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_TRUE(s);
+  auto at = [](const SDL_Surface* t, int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(t->pixels) + y * t->pitch)[x];
+  };
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x)
+      reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+          Uint32(x * 7) << 24 | Uint32(x * 5) << 16 | Uint32(y * 11) << 8 | Uint32(x ^ y);
+  for (bool opaque : {false, true}) {
+    SCOPED_TRACE(opaque ? "opaque" : "with alpha");
+    const std::string path = dir.file(opaque ? "o.png" : "a.png");
+    ASSERT_TRUE(plat::sdl::writePng(s, path, opaque));
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    ASSERT_TRUE(raw);
+    SDL_Surface* back = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->w, s->w);
+    ASSERT_EQ(back->h, s->h);
+    int differ = 0;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        differ += at(back, x, y) != (opaque ? at(s, x, y) | 0xFF000000u : at(s, x, y));
+    EXPECT_EQ(differ, 0);
+    SDL_FreeSurface(back);
+  }
+  EXPECT_FALSE(plat::sdl::writePng(s, dir.file("no/such/folder/x.png")));
+  SDL_FreeSurface(s);
 }
 
 // ---------- the window's paths ----------

@@ -1,12 +1,12 @@
 #include "platform/sdl/window_target.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "platform/display/stage.h"
+#include "platform/sdl/png_write.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
 #include "platform/system/log.h"
@@ -218,15 +218,8 @@ bool WindowTarget::savePng(const std::string& path) {
           ? SDL_ConvertPixels(w, h, surface_->format->format, surface_->pixels, surface_->pitch,
                               SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0
           : SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-  if (ok) {
-    // The window carries no meaningful alpha: the picture is opaque.
-    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-      for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
-    }
-    ok = IMG_SavePNG(s, path.c_str()) == 0;
-  }
+  // The window carries no meaningful alpha: the picture is opaque.
+  ok = ok && writePng(s, path, true);
   SDL_FreeSurface(s);
   return ok;
 }
