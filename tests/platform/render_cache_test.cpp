@@ -282,6 +282,39 @@ TEST_F(WindowTargetTest, SoftwarePathDrawsTheHeadlessPicture) {
   }
 }
 
+// A resize gives the window a new surface: the path follows it and draws the canvas scaled to fit.
+TEST_F(WindowTargetTest, SoftwarePathFollowsAResize) {
+  auto& fonts = dynamic_cast<plat::sdl::TtfBackend&>(stage().backend());
+  stage().newImage(nullptr, picture("green.png", 0x00FF00, 768), 768, 1024);
+  plat::sdl::WindowTarget win;
+  ASSERT_TRUE(win.open(300, 400, plat::sdl::RendererChoice::Software, fonts, "test"));
+  win.draw(stage());
+  win.present();
+  SDL_SetWindowSize(win.window(), 600, 400);  // wider than 3:4: the canvas centred by its height
+  SDL_PumpEvents();
+  int w = 0, h = 0;
+  ASSERT_TRUE(win.outputSize(w, h));
+  EXPECT_EQ(w, 600);
+  EXPECT_EQ(h, 400);
+  h_.plat().resizeWindow(w, h);
+  win.draw(stage());
+  win.present();
+  const qptest::TempDir out;
+  ASSERT_TRUE(win.savePng(out.file("wide.png")));
+  SDL_Surface* raw = IMG_Load(out.file("wide.png").c_str());
+  ASSERT_TRUE(raw);
+  SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(raw);
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->w, 600);
+  auto px = [&](int x, int y) {
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(shot->pixels) + y * shot->pitch)[x];
+  };
+  EXPECT_EQ(px(300, 200), 0xFF00FF00u) << "the picture in the middle";
+  EXPECT_EQ(px(5, 200), 0xFF000000u) << "the background in the margin";
+  SDL_FreeSurface(shot);
+}
+
 // Asked for the GPU where there is none, the window still opens and draws in software.
 TEST_F(WindowTargetTest, AcceleratedWithoutAGpuFallsBackToSoftware) {
   plat::log::Capture log;
