@@ -218,6 +218,10 @@ void BM_WindowMemory300(benchmark::State& state) {
     qpbench::GameScene g(6);
     auto* fonts = dynamic_cast<plat::sdl::TtfBackend*>(g.backend.get());
     if (!fonts) return state.SkipWithError("no fonts");
+    // The budget as the front ends set it (settings.json), or QP_BENCH_IMAGE_MB.
+    plat::sdl::applyImageBudget(g.session->settings(), fonts->images());
+    if (const char* mb = std::getenv("QP_BENCH_IMAGE_MB"))
+      fonts->images().setBudget(std::size_t(std::atoi(mb)) << 20);
     chooseVideoDriver();
     state.counters["rss_before_window_kb"] = double(qpbench::residentKb());
     plat::sdl::WindowTarget win;
@@ -242,6 +246,7 @@ void BM_WindowMemory300(benchmark::State& state) {
     state.counters["peak_rss_kb"] = double(qpbench::peakKb());
     state.counters["image_cache_kb"] = double(fonts->images().bytes() / 1024);
     state.counters["image_evictions"] = double(fonts->images().evictions());
+    state.counters["fonts_open"] = double(fonts->openFonts());
     state.counters["text_cache_kb"] = double(win.tree()->textCachePixels() * 4 / 1024);
     state.counters["text_scaled_kb"] = double(win.tree()->scaledCopyPixels() * 4 / 1024);
     state.counters["path_accelerated"] = win.path() == RendererChoice::Accelerated;

@@ -45,6 +45,8 @@ class TtfBackend : public DisplayBackend {
   TTF_Font* font(const std::string& alias, int pixelSize);
   // The decoded images every tree renderer drawing with these fonts shares (window, shots, captures).
   ImageCache& images() { return images_; }
+  // Fonts opened (one per file and pixel size).
+  std::size_t openFonts() const { return fonts_.size(); }
 
  private:
   TTF_Font* openFile(const std::string& file, int pixelSize);
