@@ -70,6 +70,7 @@ class Target {
     win_->present();
     SDL_PumpEvents();
   }
+  bool save(const std::string& png) { return off_ ? off_->savePng(png) : win_->savePng(png); }
   void empty() {
     if (off_) return off_->drawEmpty();
     win_->drawEmpty(stage_->background);
@@ -145,9 +146,10 @@ bool prepare(qpbench::GameScene& g, Scene s) {
   if (!gs || !gs->letterGroup()) return false;
   g.run(2000);
   if (s == kStatic22) {
-    const qp::PuzzleRecord p = qp::parseQuilXML(kPuzzle22);
-    gs->letterGroup()->resetNewGame(p);
-    if (gs->answerGroup()) gs->answerGroup()->resetNewGame(p, p.PuzzleType);
+    // As the scene sets up a puzzle: its record first, then the board and the rows from it.
+    gs->puzzleData = qp::parseQuilXML(kPuzzle22);
+    gs->letterGroup()->resetNewGame(gs->puzzleData);
+    if (gs->answerGroup()) gs->answerGroup()->resetNewGame(gs->puzzleData, gs->puzzleData.PuzzleType);
     g.run(2000);
   }
   if (s == kHelpers) {
@@ -169,6 +171,11 @@ void BM_PathFrame(benchmark::State& state) {
   Target t;
   std::string why;
   if (!t.open(path, g, 768, 1024, why)) return state.SkipWithError(why.c_str());
+  // QP_BENCH_SHOT=FILE.png: the scene's first frame as a picture (to see what is timed).
+  if (const char* shot = std::getenv("QP_BENCH_SHOT")) {
+    t.frame();
+    t.save(shot);
+  }
   int n = 0;
   switch (sc) {
     case kLetterFlying:
