@@ -1,13 +1,24 @@
 #include "bench_support.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "frame/globalHolder.h"
+#include "frame/prefMgr.h"
 #include "frame/startup.h"
 #include "platform/headless/headless.h"
+#include "play/contentMgr.h"
+#include "play/gamescreen.h"
+#include "play/letterGroup.h"
+#include "play/letterSquare.h"
+#include "ui/ui.h"
 
 namespace qpbench {
 
@@ -66,6 +77,136 @@ double runPartInFreshProcess(const char* name) {
   if (std::fscanf(p, "%lf", &v) != 1) v = -1;
   if (::pclose(p) != 0) v = -1;
   return v;
+}
+
+long residentKb() {
+  std::ifstream in("/proc/self/statm");
+  long pages = 0, resident = 0;
+  in >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long peakKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+GameScene::GameScene(int completed, Options o) : HeadlessGame(o) {
+  qp::setGlobalAnchorPoints("center");
+  if (completed < 0) return;
+  for (const char* t : {"ag", "an", "hg", "hp", "qx", "sy", "rh", "hy", "sn"})
+    app->prefObject->isFirstOfNewType(t);
+  app->prefObject->setPref("showDefBeforeNewType", false);
+  app->prefObject->setPref("remindAboutShaking", "100000");
+  for (int i = 1; i <= completed; ++i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%05d", i);
+    app->contentMgr->recordLevelCompleted("main", buf);
+  }
+}
+
+qp::Gamescreen* GameScene::scene() {
+  return dynamic_cast<qp::Gamescreen*>(p().scenes.current());
+}
+
+qp::Gamescreen* GameScene::enter() {
+  p().scenes.gotoScene("gamescreen", "none");
+  for (int i = 0; i < 200 && (!scene() || p().scenes.isChanging()); ++i) frame();
+  return scene();
+}
+
+void GameScene::frame() {
+  p().runtime.stepFrames(1);
+  if (onFrame) onFrame();
+}
+
+void GameScene::run(double ms) {
+  for (long n = std::lround(ms * 60 / 1000); n > 0; --n) frame();
+}
+
+void GameScene::tap(plat::DisplayObject* o) {
+  const plat::Bounds b = o->stageBounds();
+  const float x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
+  p().input.touch(plat::TouchPhase::Began, x, y);
+  frame();
+  p().input.touch(plat::TouchPhase::Ended, x, y);
+  frame();
+}
+
+std::string GameScene::lettersLeft() {
+  qp::Gamescreen* s = scene();
+  if (!s || !s->letterGroup()) return {};
+  qp::LetterGroup* b = s->letterGroup();
+  // Every answer's letters less those placed (the tiles tapped).
+  std::string wanted;
+  for (const std::string& word : s->puzzleData.AnswerArray) wanted += word;
+  for (const std::string& n : b->unusedPropArray())
+    if (qp::LetterSquare* t = b->tile(n); t && t->userClicked()) {
+      const auto at = wanted.find(t->returnLetter());
+      if (at != std::string::npos) wanted.erase(at, 1);
+    }
+  return wanted;
+}
+
+bool GameScene::tapNextLetter() {
+  const std::string wanted = lettersLeft();
+  if (wanted.empty()) return false;
+  qp::LetterGroup* b = scene()->letterGroup();
+  for (char c : wanted)
+    for (const std::string& n : b->unusedPropArray()) {
+      qp::LetterSquare* t = b->tile(n);
+      if (t && !t->userClicked() && t->returnLetter() == std::string(1, c)) {
+        tap(t->letterBtn());
+        return true;
+      }
+    }
+  return false;
+}
+
+bool GameScene::solve() {
+  qp::Gamescreen* s = scene();
+  if (!s || !s->letterGroup()) return false;
+  for (const std::string& word : s->puzzleData.AnswerArray) {
+    for (char c : word) {
+      qp::LetterGroup* b = s->letterGroup();
+      std::string pick;
+      for (const std::string& n : b->unusedPropArray()) {
+        qp::LetterSquare* t = b->tile(n);
+        if (t && !t->userClicked() && t->returnLetter() == std::string(1, c)) {
+          pick = n;
+          break;
+        }
+      }
+      if (pick.empty()) return false;
+      tap(b->tile(pick)->letterBtn());
+      run(250);
+    }
+    run(400);
+  }
+  return true;
+}
+
+bool GameScene::next() {
+  qp::Gamescreen* s = scene();
+  if (!s) return false;
+  run(400);
+  bool ok = s->continueNextLevel();
+  if (auto name = s->returnDialogueNameBeginsWith("gameend_")) s->removeMajorDialogueFromList(*name);
+  if (!ok) {
+    // The last puzzle was played: from the first again (past the tutorial ones).
+    for (plat::Alerts& a = session->alerts(); a.openCount() > 0;) a.cancel(a.newest());
+    app->contentMgr->resetToFirstPuzzle();
+    for (int i = 1; i <= 6; ++i) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%05d", i);
+      app->contentMgr->recordLevelCompleted("main", buf);
+    }
+    ok = s->continueNextLevel();
+    if (auto name = s->returnDialogueNameBeginsWith("gameend_")) s->removeMajorDialogueFromList(*name);
+  }
+  run(1400);
+  return ok;
 }
 
 }  // namespace qpbench

@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks share: temporary folders and the game on a headless session (test pictures
 // come from the tests' platform/png_fixture.h).
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,10 @@
 #include "platform/display/backend.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
+
+namespace qp {
+class Gamescreen;
+}
 
 namespace qpbench {
 
@@ -55,5 +60,34 @@ int runFreshProcessPart();
 double runPartInFreshProcess(const char* name);
 // The board benchmark's part: milliseconds to build the first 22-letter board of a process.
 double firstBoardMs();
+
+// Resident size now and the process's peak, in kB (/proc/self/statm, getrusage).
+long residentKb();
+long peakKb();
+
+// The game scene on a headless session (scenes registered) after `completed` puzzles, in plain play
+// (every type met, no card, no reminder); completed < 0 is a first start with nothing prepared.
+// Time passes a frame at a time and onFrame (when set) runs after each, so a caller can draw
+// every frame the game makes.
+struct GameScene : HeadlessGame {
+  explicit GameScene(int completed = 6, Options o = {576, 768, true});
+  plat::Platform& p() { return platform(); }
+  qp::Gamescreen* scene();
+  qp::Gamescreen* enter();
+  // Steps the clock by ms (whole frames of 1/60 s), calling onFrame after each.
+  void run(double ms);
+  void frame();
+  void tap(plat::DisplayObject* o);
+  // The letters of the answers not yet placed.
+  std::string lettersLeft();
+  // The next letter of the open answers tapped on the board; false when none is left or free.
+  bool tapNextLetter();
+  // Spells the open answers by taps; false when a letter had no free tile.
+  bool solve();
+  // Closes the end-of-puzzle dialogue and sets up the next puzzle; after the last one, the list
+  // starts again at the first. False when no puzzle could be set up.
+  bool next();
+  std::function<void()> onFrame;
+};
 
 }  // namespace qpbench

@@ -31,83 +31,10 @@
 
 namespace {
 
-// A headless session with the game on a fresh documents folder, its scenes registered.
-struct Game : qpbench::HeadlessGame {
-  explicit Game(int completed = 6) : HeadlessGame({576, 768, true}) {
-    qp::setGlobalAnchorPoints("center");
-    if (completed < 0) return;  // a first start: nothing prepared
-    // Plain play: every type met, no card, no reminder.
-    for (const char* t : {"ag", "an", "hg", "hp", "qx", "sy", "rh", "hy", "sn"})
-      app->prefObject->isFirstOfNewType(t);
-    app->prefObject->setPref("showDefBeforeNewType", false);
-    app->prefObject->setPref("remindAboutShaking", "100000");
-    for (int i = 1; i <= completed; ++i) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "%05d", i);
-      app->contentMgr->recordLevelCompleted("main", buf);
-    }
-  }
-  plat::Platform& p() { return platform(); }
-  qp::Gamescreen* scene() { return dynamic_cast<qp::Gamescreen*>(p().scenes.current()); }
-  qp::Gamescreen* enter() {
-    p().scenes.gotoScene("gamescreen", "none");
-    for (int i = 0; i < 200 && (!scene() || p().scenes.isChanging()); ++i) p().runtime.stepFrames(1);
-    return scene();
-  }
-  void tap(plat::DisplayObject* o) {
-    const plat::Bounds b = o->stageBounds();
-    const float x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
-    p().input.touch(plat::TouchPhase::Began, x, y);
-    p().runtime.stepFrames(1);
-    p().input.touch(plat::TouchPhase::Ended, x, y);
-    p().runtime.stepFrames(1);
-  }
-  // Spells the open answers by taps; false when a letter had no free tile.
-  bool solve() {
-    qp::Gamescreen* s = scene();
-    if (!s || !s->letterGroup()) return false;
-    for (const std::string& word : s->puzzleData.AnswerArray) {
-      for (char c : word) {
-        qp::LetterGroup* b = s->letterGroup();
-        std::string pick;
-        for (const std::string& n : b->unusedPropArray()) {
-          qp::LetterSquare* t = b->tile(n);
-          if (t && !t->userClicked() && t->returnLetter() == std::string(1, c)) {
-            pick = n;
-            break;
-          }
-        }
-        if (pick.empty()) return false;
-        tap(b->tile(pick)->letterBtn());
-        p().runtime.advance(250);
-      }
-      p().runtime.advance(400);
-    }
-    return true;
-  }
-  bool next() {
-    qp::Gamescreen* s = scene();
-    if (!s) return false;
-    p().runtime.advance(400);
-    const bool ok = s->continueNextLevel();
-    if (auto name = s->returnDialogueNameBeginsWith("gameend_")) s->removeMajorDialogueFromList(*name);
-    p().runtime.advance(1400);
-    return ok;
-  }
-};
+using Game = qpbench::GameScene;
 
-long residentKb() {
-  std::ifstream in("/proc/self/statm");
-  long pages = 0, resident = 0;
-  in >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long peakKb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss;
-}
+using qpbench::peakKb;
+using qpbench::residentKb;
 
 // From nothing to the first drawn frame of the game scene on an empty documents folder (the first
 // puzzle): session, shared objects (their stores written), the scene's choice and build, and one

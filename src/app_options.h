@@ -45,6 +45,7 @@ struct AppOptions {
   std::optional<std::uint64_t> seed;
   std::string settingsFile;
   std::optional<plat::Calendar::Date> date;  // --date; none: today
+  std::string renderer = "auto";  // the window's drawing path: auto, software or accelerated
 };
 
 // Safe-area insets and screen shape of --notch: a 9 : 19.5 phone.
@@ -217,6 +218,11 @@ inline ParsedOptions parseAppOptions(const std::vector<std::string>& args) {
                  "of day")
       ->check(CLI::Validator([](std::string& v) { return detail::checkDate(v); }, ""))
       ->type_name("YYYY-MM-DD");
+  app.add_option("--renderer", o.renderer,
+                 "how the window draws: software (direct pixel rows) or accelerated (the GPU); default: "
+                 "the faster for the machine")
+      ->type_name("software|accelerated")
+      ->check(detail::quiet(CLI::IsMember({"auto", "software", "accelerated"})));
   app.add_option("--settings", o.settingsFile, "settings over the shipped settings.json")
       ->type_name("FILE")
       ->check(detail::quiet(CLI::ExistingFile));

@@ -28,5 +28,8 @@ int main(int argc, char** argv) {
   }
   const plat::LaunchOptions launch = qp::toLaunch(o);
   const plat::StartHook start = [](plat::AppContext& ctx) { return qp::launchGame(ctx); };
-  return o.headless ? plat::headless::run(launch, start) : plat::sdl::runWindow(launch, start);
+  if (o.headless) return plat::headless::run(launch, start);
+  plat::sdl::RendererChoice renderer = plat::sdl::RendererChoice::Auto;
+  plat::sdl::parseRendererChoice(o.renderer, renderer);
+  return plat::sdl::runWindow(launch, start, renderer);
 }

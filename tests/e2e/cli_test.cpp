@@ -65,12 +65,15 @@ TEST(CliParse, EveryOptionLandsInItsField) {
                                     "--seed",
                                     "42",
                                     "--settings",
-                                    d.file("set.json")});
+                                    d.file("set.json"),
+                                    "--renderer",
+                                    "software"});
   ASSERT_TRUE(r.options) << r.message;
   const auto& o = *r.options;
   EXPECT_EQ(o.documents, "/docs");
   EXPECT_EQ(o.resources, d.path());
   EXPECT_EQ(o.cloudDir, "/cloud");
+  EXPECT_EQ(o.renderer, "software");
   EXPECT_EQ(o.platform, plat::PlatformKind::Kindle);
   EXPECT_TRUE(o.simulator);
   EXPECT_EQ(o.country, "DE");
@@ -175,6 +178,7 @@ TEST(CliParse, BadCommandLinesExitWithCode2AndOneLineNamingTheProblem) {
       {{"--settings", "/no/such/settings.json"}, "/no/such/settings.json"},
       {{"--resources", "/no/such/folder"}, "/no/such/folder"},
       {{"--launch-notification", ""}, "empty"},
+      {{"--renderer", "gpu"}, "gpu"},
       {{"--headless"}, "--headless needs a --script"},
       {{"--headless", "--seed", "3"}, "--headless needs a --script"},
       {{"--date", "2024-02-30"}, "YYYY-MM-DD, not '2024-02-30'"},

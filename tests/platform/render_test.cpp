@@ -448,11 +448,37 @@ TEST_F(RenderText, UnchangedTextIsRasterisedOnce) {
   t->setColor(red);
   render();
   EXPECT_EQ(tr->stats().textRasters, 3u);
-  t->xScale = t->yScale = 2;  // shows at twice the size: rasterised again at that size
+  t->xScale = t->yScale = 2;  // shows at twice the size: for one frame the raster before, scaled,
   render();
+  EXPECT_EQ(tr->stats().textRasters, 3u);
+  render();  // then rasterised again at that size
   EXPECT_EQ(tr->stats().textRasters, 4u);
   render();
   EXPECT_EQ(tr->stats().textRasters, 4u);
+}
+
+// A scale tween does not rasterise its text every frame; once it settles, the text is drawn as a
+// fresh renderer draws it.
+TEST_F(RenderText, AScaleTweenRasterisesWhenItSettles) {
+  plat::Text::Style st;
+  st.size = 30;
+  auto* t = stage().newText(nullptr, "Flying", 100, 100, st);
+  auto& out = render();
+  auto* tr = out.treeRenderer();
+  const auto before = tr->stats().textRasters;
+  for (int f = 1; f <= 30; ++f) {
+    t->xScale = t->yScale = 1 + f / 30.f;
+    render();
+  }
+  EXPECT_EQ(tr->stats().textRasters, before) << "the raster of the first size, scaled";
+  render();
+  EXPECT_EQ(tr->stats().textRasters, before + 1);
+  OffscreenRenderer fresh(h_.plat(), 768, 1024);
+  fresh.draw();
+  int differ = 0;
+  for (int y = 80; y < 200; ++y)
+    for (int x = 80; x < 400; ++x) differ += out.pixel(x, y) != fresh.pixel(x, y);
+  EXPECT_EQ(differ, 0);
 }
 
 TEST_F(RenderText, CacheStaysWithinItsBound) {
@@ -784,10 +810,11 @@ TEST_F(RenderImages, ScaledCopiesReplacedBySizeChangesAreNotCountedTwice) {
     i->xScale = change % 2 ? 1.5f : 1.f;
     r.draw();
     r.draw();
-    most = std::max(most, r.treeRenderer()->scaledCopyPixels());
+    most = std::max(most, r.treeRenderer()->imageCache().bytes());
   }
-  EXPECT_GT(most, 0u);
-  EXPECT_LE(most, std::size_t(105 * 70)) << "the copy of the larger size alone";
+  const std::size_t decoded = 40 * 40 * 4;
+  EXPECT_GT(most, decoded);
+  EXPECT_LE(most, decoded + std::size_t(105 * 70 * 4)) << "the picture and the copy of the larger size alone";
 }
 
 // ---------- the font backend ----------

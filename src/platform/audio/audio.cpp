@@ -24,12 +24,19 @@ SoundHandle RecordingAudio::loadSound(const std::string& path) {
 
 bool RecordingAudio::play(SoundHandle h) {
   if (h <= 0 || std::size_t(h) > paths_.size()) return false;
-  events_.push_back({Event::Play, paths_[std::size_t(h) - 1]});
+  record({Event::Play, paths_[std::size_t(h) - 1]});
   return true;
 }
 
 void RecordingAudio::stopAll() {
-  events_.push_back({Event::StopAll, {}});
+  record({Event::StopAll, {}});
+}
+
+void RecordingAudio::record(Event e) {
+  ++recorded_;
+  // The oldest quarter goes at once, so dropping costs little per event.
+  if (events_.size() >= kLogLimit) events_.erase(events_.begin(), events_.begin() + kLogLimit / 4);
+  events_.push_back(std::move(e));
 }
 
 void RecordingAudio::setVolume(float v) {

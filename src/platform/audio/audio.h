@@ -63,8 +63,12 @@ class RecordingAudio : public Audio {
   void setVolume(float v) override;
   float volume() const override { return volume_; }
 
+  // The log keeps the latest kLogLimit events: a long headless run must not grow without bound.
+  static constexpr std::size_t kLogLimit = 4096;
   const std::vector<Event>& events() const { return events_; }
-  // The paths played, in order.
+  // Events recorded in all, those dropped from the log included.
+  std::uint64_t recorded() const { return recorded_; }
+  // The paths played, in order (of the events still in the log).
   std::vector<std::string> played() const;
   void clear() { events_.clear(); }
   // Paths loaded, one per handle (handle h is loaded()[h - 1]).
@@ -88,7 +92,9 @@ class RecordingAudio : public Audio {
  private:
   StreamLog stream_;
   std::vector<std::string> paths_;
+  void record(Event e);
   std::vector<Event> events_;
+  std::uint64_t recorded_ = 0;
   float volume_ = 1;
 };
 

@@ -1,12 +1,12 @@
 #include "platform/headless/headless.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdarg>
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/sdl/png_write.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
 #include "platform/system/log.h"
@@ -76,6 +76,10 @@ bool OffscreenRenderer::ok() const {
   return impl_->tree != nullptr;
 }
 
+bool OffscreenRenderer::matches(int width, int height) const {
+  return impl_->surface && impl_->surface->w == width && impl_->surface->h == height;
+}
+
 void OffscreenRenderer::draw() {
   if (!ok()) return;
   impl_->tree->draw(impl_->p.stage);
@@ -93,8 +97,8 @@ void OffscreenRenderer::drawEmpty() {
 
 bool OffscreenRenderer::savePng(const std::string& path) {
   if (!ok()) return false;
-  if (IMG_SavePNG(impl_->surface, path.c_str()) != 0) {
-    logf("headless: cannot write %s: %s", path.c_str(), IMG_GetError());
+  if (!sdl::writePng(impl_->surface, path)) {
+    logf("headless: cannot write %s: %s", path.c_str(), SDL_GetError());
     return false;
   }
   return true;

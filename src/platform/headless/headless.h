@@ -23,6 +23,8 @@ class OffscreenRenderer {
   OffscreenRenderer(Platform& p, int width, int height);
   ~OffscreenRenderer();
   bool ok() const;
+  // Whether it draws at this size.
+  bool matches(int width, int height) const;
   // Clears and draws the whole stage once.
   void draw();
   // Clears and presents only (the floor a frame costs).

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/headless/headless.h"
+#include "platform/sdl/ttf_backend.h"
 #include "platform/system/log.h"
 
 namespace plat::headless {
@@ -23,7 +24,17 @@ int run(const LaunchOptions& launch, const StartHook& start) {
   p.runtime.stepFrames(1);
   if (!hasScript) return kExitOk;
 
-  session.runScript(std::move(*script), [&p](const std::string& path) { return renderToPng(p, path); });
+  if (auto* fonts = dynamic_cast<sdl::TtfBackend*>(backend.get()))
+    sdl::applyImageBudget(session.settings(), fonts->images());
+  // One renderer for every shot: the decoded images and rasterised texts carry over between them.
+  std::unique_ptr<OffscreenRenderer> shots;
+  session.runScript(std::move(*script), [&p, &shots](const std::string& path) {
+    if (!shots || !shots->matches(p.device.windowW, p.device.windowH))
+      shots = std::make_unique<OffscreenRenderer>(p, p.device.windowW, p.device.windowH);
+    if (!shots->ok()) return false;
+    shots->draw();
+    return shots->savePng(path);
+  });
   script::Runner& runner = *session.runner();
   for (;;) {
     runner.poll();

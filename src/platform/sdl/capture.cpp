@@ -1,13 +1,13 @@
 // The display layer's capture (platform/display/capture.h), drawn by the tree renderer into a
 // software surface of the object's size.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <memory>
 
 #include "platform/display/capture.h"
 #include "platform/platform.h"
+#include "platform/sdl/png_write.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
 #include "platform/system/log.h"
@@ -41,8 +41,8 @@ bool captureToPng(Platform& p, const DisplayObject& obj, const std::string& path
       SDL_RenderPresent(ren);
     }
     SDL_DestroyRenderer(ren);
-    ok = IMG_SavePNG(surf, path.c_str()) == 0;
-    if (!ok) log::writef("headless: cannot write %s: %s", path.c_str(), IMG_GetError());
+    ok = sdl::writePng(surf, path);
+    if (!ok) log::writef("headless: cannot write %s: %s", path.c_str(), SDL_GetError());
   }
   SDL_FreeSurface(surf);
   return ok;

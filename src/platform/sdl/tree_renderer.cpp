@@ -396,7 +396,8 @@ void TreeRenderer::applyHints() {
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
 }
 
-TreeRenderer::TreeRenderer(SDL_Renderer* renderer, TtfBackend& fonts) : r_(renderer), fonts_(fonts) {
+TreeRenderer::TreeRenderer(SDL_Renderer* renderer, TtfBackend& fonts)
+    : r_(renderer), fonts_(fonts), images_(fonts.images()) {
   applyHints();
   verts_.reserve(256);
   idx_.reserve(768);
@@ -407,8 +408,7 @@ TreeRenderer::~TreeRenderer() {
 }
 
 void TreeRenderer::clearCaches() {
-  for (auto& [k, e] : images_) release(e);
-  images_.clear();
+  images_.dropTextures(r_);  // the renderer may go next; the decoded pixels stay for others
   for (auto& t : textLru_) release(t);
   textLru_.clear();
   for (auto& [k, e] : videos_) release(e);
@@ -427,7 +427,10 @@ void TreeRenderer::clearCaches() {
 }
 
 void TreeRenderer::setSoftwareTarget(SDL_Surface* target) {
-  if (target && (target->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(target)))
+  // ARGB, or the same layout without alpha (a window's surface).
+  if (target && ((target->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+                  target->format->format != SDL_PIXELFORMAT_RGB888) ||
+                 SDL_MUSTLOCK(target)))
     target = nullptr;
   if (target == target_) return;
   clearCaches();  // entries are made for one mode
@@ -435,15 +438,8 @@ void TreeRenderer::setSoftwareTarget(SDL_Surface* target) {
 }
 
 void TreeRenderer::release(Pixels& px) {
-  if (px.scaled) {
-    release(*px.scaled);
-    scaledPixels_ -= std::size_t(px.scaled->w) * std::size_t(px.scaled->h);
-    px.scaled.reset();
-  }
-  if (px.tex) SDL_DestroyTexture(px.tex);
-  if (px.surf) SDL_FreeSurface(px.surf);
-  px.tex = nullptr;
-  px.surf = nullptr;
+  if (px.scaled && !px.cached) scaledPixels_ -= std::size_t(px.scaled->w) * std::size_t(px.scaled->h);
+  px.release();
 }
 
 bool TreeRenderer::adopt(Pixels& px, SDL_Surface* s, bool opaque) {
@@ -478,16 +474,21 @@ bool TreeRenderer::adopt(Pixels& px, SDL_Surface* s, bool opaque) {
     }
     return true;
   }
+  px.releaseTexture();
   px.tex = SDL_CreateTextureFromSurface(r_, s);
+  px.texOwner = r_;
   SDL_FreeSurface(s);
   if (px.tex) SDL_SetTextureScaleMode(px.tex, SDL_ScaleModeLinear);
   return px.tex != nullptr;
 }
 
 SDL_Texture* TreeRenderer::texture(Pixels& px) {
+  if (px.tex && px.texOwner != r_) px.releaseTexture();  // a shared image drawn by another renderer
   if (!px.tex && px.surf) {
     px.tex = SDL_CreateTextureFromSurface(r_, px.surf);
+    px.texOwner = r_;
     if (px.tex) SDL_SetTextureScaleMode(px.tex, SDL_ScaleModeLinear);
+    if (px.cached) images_.recount(static_cast<ImageTex&>(px));
   }
   return px.tex;
 }
@@ -635,7 +636,7 @@ bool TreeRenderer::stretchAt(Pixels& px, int x, int y, int w, int h, Uint8 a8) {
   return true;
 }
 
-TreeRenderer::Pixels* TreeRenderer::scaledCopy(Pixels& px, int w, int h) {
+Pixels* TreeRenderer::scaledCopy(Pixels& px, int w, int h) {
   if (px.scaled && px.scaled->w == w && px.scaled->h == h) return px.scaled.get();
   // Only a size asked for twice in a row: a scale tween would make a copy every frame.
   const bool again = px.lastW == w && px.lastH == h;
@@ -643,18 +644,17 @@ TreeRenderer::Pixels* TreeRenderer::scaledCopy(Pixels& px, int w, int h) {
   px.lastH = h;
   const std::size_t n = std::size_t(w) * std::size_t(h);
   const std::size_t old = px.scaled ? std::size_t(px.scaled->w) * std::size_t(px.scaled->h) : 0;
-  if (!again || scaledPixels_ - old + n > maxScaledPixels_) return nullptr;
+  if (!again) return nullptr;
+  // An image's copy counts in the image cache's budget; a text's in the renderer's own bound.
+  if (px.cached ? 4 * n > images_.budget() / 4 : scaledPixels_ - old + n > maxScaledPixels_) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTexFormat);  // cleared
   if (!s) return nullptr;
   stretchRows(px, SDL_Rect{0, 0, px.w, px.h}, w, h, {0, 0, w, h}, rowOf(s, 0), s->pitch / 4, false, 255);
   auto sc = std::make_unique<Pixels>();
   if (!adopt(*sc, s, px.opaque)) return nullptr;
-  if (px.scaled) {
-    release(*px.scaled);
-    scaledPixels_ -= old;
-  }
+  if (!px.cached) scaledPixels_ += n - old;
   px.scaled = std::move(sc);
-  scaledPixels_ += n;
+  if (px.cached) images_.recount(static_cast<ImageTex&>(px));
   return px.scaled.get();
 }
 
@@ -723,6 +723,7 @@ void TreeRenderer::setTextCacheLimits(std::size_t entries, std::size_t pixels) {
 
 void TreeRenderer::draw(Stage& stage) {
   ++frame_;
+  images_.beginFrame();
   stats_.objectsDrawn = 0;
   SDL_GetRendererOutputSize(r_, &outW_, &outH_);
   SDL_RenderSetClipRect(r_, nullptr);
@@ -753,13 +754,17 @@ void TreeRenderer::draw(Stage& stage) {
   if (clearPending_) beginOutput(false);
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
-  evictImages();
+  images_.trim();
   evictVideos();
   evictMasks();
+  if (frame_ % 256 == 0)
+    for (auto it = textSizes_.begin(); it != textSizes_.end();)
+      it = it->second.frame + 1 < frame_ ? textSizes_.erase(it) : std::next(it);
 }
 
 void TreeRenderer::drawSubtree(const DisplayObject& obj, const Affine& base, float alpha) {
   ++frame_;
+  images_.beginFrame();
   stats_.objectsDrawn = 0;
   SDL_GetRendererOutputSize(r_, &outW_, &outH_);
   SDL_RenderSetClipRect(r_, nullptr);
@@ -769,7 +774,7 @@ void TreeRenderer::drawSubtree(const DisplayObject& obj, const Affine& base, flo
   drawNode(obj, base, alpha);
   if (clipped_) SDL_RenderSetClipRect(r_, nullptr);
   clipped_ = false;
-  evictImages();
+  images_.trim();
   evictVideos();
 }
 
@@ -1164,11 +1169,12 @@ TreeRenderer::ImageTex* TreeRenderer::imageTexture(const Image& img) {
     key_.assign(path).append(buf);
     key = &key_;
   }
-  auto it = images_.find(*key);
-  if (it == images_.end()) it = images_.emplace(*key, ImageTex{}).first;
-  ImageTex& e = it->second;
-  e.lastUse = frame_;
-  bool reload = !e.tex && !e.surf && !e.failed;
+  ImageTex& e = images_.use(*key);
+  e.cached = true;
+  // A software target draws from the decoded pixels; a renderer of its own, from its texture or them.
+  const bool usable = target_ ? e.surf != nullptr : (e.surf || (e.tex && e.texOwner == r_));
+  bool reload = !usable && !e.failed;
+  bool stale = false;
   if (!img.cacheable) {
     // Rewritten under the same name: reload when the file's stamp moves.
     std::int64_t mt = 0, bytes = -1;
@@ -1176,14 +1182,20 @@ TreeRenderer::ImageTex* TreeRenderer::imageTexture(const Image& img) {
       mt = 0;
       bytes = -1;
     }
-    if (mt != e.mtimeNs || bytes != e.bytes) {
+    if (mt != e.mtimeNs || bytes != e.fileBytes) {
       e.mtimeNs = mt;
-      e.bytes = bytes;
-      reload = true;
+      e.fileBytes = bytes;
+      reload = stale = true;
     }
   }
   if (reload) {
-    release(e);
+    // Pixels only missing (the entry made for another kind of renderer) keep what the other uses.
+    if (stale || e.failed)
+      e.release();
+    else
+      e.scaled.reset();
+    if (e.surf) SDL_FreeSurface(e.surf);
+    e.surf = nullptr;
     e.failed = false;
     SDL_Surface* s = loadImageSurface(path, img.fillEffect, img.fillEffectAmount);
     if (s && adopt(e, s, surfaceOpaque(s))) {
@@ -1193,26 +1205,9 @@ TreeRenderer::ImageTex* TreeRenderer::imageTexture(const Image& img) {
       if (missingLogged_.emplace(path, true).second)
         log::writef("%s%s (cannot load: %s)", kMissingImageTag, path.c_str(), IMG_GetError());
     }
+    images_.recount(e);
   }
   return &e;
-}
-
-void TreeRenderer::evictImages() {
-  if (images_.size() <= maxImages_) return;
-  std::vector<std::pair<std::uint64_t, const std::string*>> old;
-  for (auto& [k, e] : images_)
-    if (e.lastUse < frame_) old.emplace_back(e.lastUse, &k);
-  std::sort(old.begin(), old.end());
-  std::vector<std::string> drop;
-  for (auto& [use, k] : old) {
-    if (images_.size() - drop.size() <= maxImages_) break;
-    drop.push_back(*k);
-  }
-  for (auto& k : drop) {
-    auto it = images_.find(k);
-    release(it->second);
-    images_.erase(it);
-  }
 }
 
 void TreeRenderer::drawImage(const Image& img, const Affine& m, float alpha) {
@@ -1329,7 +1324,12 @@ TreeRenderer::TextTex TreeRenderer::rasterise(const Text& t, int px) {
   return out;
 }
 
-TreeRenderer::TextTex* TreeRenderer::textTexture(const Text& t, int px) {
+bool TreeRenderer::hasTextRaster(const Text& t, int px) {
+  textKey(t, px);
+  return textIndex_.count(key_) != 0;
+}
+
+void TreeRenderer::textKey(const Text& t, int px) {
   const Text::Style& st = t.style();
   struct Packed {
     float size, boxW, boxH;
@@ -1349,6 +1349,10 @@ TreeRenderer::TextTex* TreeRenderer::textTexture(const Text& t, int px) {
   key_.append(reinterpret_cast<const char*>(&pk), sizeof pk);
   key_.append(st.font).push_back('\0');
   key_.append(t.text());
+}
+
+TreeRenderer::TextTex* TreeRenderer::textTexture(const Text& t, int px) {
+  textKey(t, px);
   auto it = textIndex_.find(key_);
   if (it != textIndex_.end()) {
     textLru_.splice(textLru_.begin(), textLru_, it->second);
@@ -1390,12 +1394,21 @@ void TreeRenderer::drawText(const Text& t, const Affine& m, float alpha) {
   const float longest = std::max(t.width(), t.height());
   if (longest > 0)
     px = std::min(px, std::max(1, int(kMaxTextTexture / (longest * (st.halfScale ? 2 : 1)) * st.size)));
-  TextTex* e = textTexture(t, px);
+  // A size that changes every frame (a scale tween) would rasterise the text anew each frame: while
+  // it changes, the raster of the size drawn before is scaled instead, unless this size is cached
+  // already. Two frames at one size and it is rasterised at that size again.
+  TextSize& ts = textSizes_[&t];
+  const bool seen = ts.frame + 1 == frame_;
+  int rasterPx = px;
+  if (seen && ts.wantPx != px && ts.rasterPx > 0 && !hasTextRaster(t, px) && hasTextRaster(t, ts.rasterPx))
+    rasterPx = ts.rasterPx;
+  ts = {px, rasterPx, frame_};
+  TextTex* e = textTexture(t, rasterPx);
   if (!e->tex && !e->surf) return;
   const float x0 = box.xMin + e->qx0, x1 = box.xMin + e->qx1, y0 = box.yMin + e->qy0, y1 = box.yMin + e->qy1;
   // Unrotated, uniformly scaled and rasterised at the size it shows: copy 1:1 so glyphs stay sharp,
   // placed by the alignment's edge (the whole-pixel font size may differ a little from the exact one).
-  if (axisAligned(m) && m.a > 0 && m.d > 0 && std::fabs(m.a - m.d) < 1e-3f * m.a &&
+  if (rasterPx == px && axisAligned(m) && m.a > 0 && m.d > 0 && std::fabs(m.a - m.d) < 1e-3f * m.a &&
       std::fabs(float(px) - want) <= 0.5f) {
     const float kf = float(e->w) / (e->qx1 - e->qx0);  // texture pixels per content unit
     const float boxWpx = box.width() * kf, ox = -e->qx0 * kf;
@@ -1437,6 +1450,7 @@ void TreeRenderer::drawVideo(const VideoView& v, const Affine& m, float alpha) {
       e.surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     } else {
       e.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      e.texOwner = r_;
       if (e.tex) SDL_SetTextureScaleMode(e.tex, SDL_ScaleModeLinear);
     }
     if (!e.surf && !e.tex) return;

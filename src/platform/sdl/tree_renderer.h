@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
+#include "platform/sdl/image_cache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -27,7 +28,7 @@ struct SDL_Rect;
 namespace plat {
 class Stage;
 class VideoView;
-}
+}  // namespace plat
 
 namespace plat::sdl {
 
@@ -75,11 +76,16 @@ class TreeRenderer {
 
   const Stats& stats() const { return stats_; }
   std::size_t textCacheSize() const { return textLru_.size(); }
-  // Pixels of the scaled copies kept now (bounded; a new size replaces an image's old copy).
+  std::size_t textCachePixels() const { return textPixels_; }
+  // The decoded images, shared with every renderer over the same fonts backend.
+  ImageCache& imageCache() { return images_; }
+  // Pixels of the scaled copies of texts kept now (bounded; a new size replaces the old copy). Those
+  // of images count in the image cache.
   std::size_t scaledCopyPixels() const { return scaledPixels_; }
   // Bounds of the text cache: entries and total texture pixels.
   void setTextCacheLimits(std::size_t entries, std::size_t pixels);
-  // Drops every cached texture (all are re-made on demand).
+  // Drops every cached text and video texture and this renderer's image textures (all are re-made on
+  // demand).
   void clearCaches();
   // The ARGB8888 surface a software renderer draws into. When set, unscaled copies, axis-aligned
   // fills and clears write the pixels directly (SDL's software blitters are several times slower);
@@ -87,28 +93,7 @@ class TreeRenderer {
   void setSoftwareTarget(SDL_Surface* target);
 
  private:
-  // Pixels to draw: a texture, and with a software target the CPU copy (the texture is then made
-  // only when a scaled or rotated draw needs it).
-  struct Pixels {
-    SDL_Texture* tex = nullptr;
-    SDL_Surface* surf = nullptr;
-    int w = 0, h = 0;
-    bool opaque = false;  // no transparent pixel: drawn without blending when alpha is 1
-    // Per row of surf: [ink0, ink1) holds every pixel that is not clear and [op0, op1) is its longest
-    // wholly opaque run, so a copy blends only the pixels around that run and skips clear margins.
-    struct Row {
-      std::uint16_t ink0, ink1, op0, op1;
-    };
-    std::vector<Row> rows;
-    // With a software target: the pixels scaled to the size last drawn twice in a row.
-    std::unique_ptr<Pixels> scaled;
-    int lastW = 0, lastH = 0;
-  };
-  struct ImageTex : Pixels {
-    bool failed = false;
-    std::int64_t mtimeNs = 0, bytes = -1;
-    std::uint64_t lastUse = 0;
-  };
+  using ImageTex = CachedImage;
   struct TextTex : Pixels {
     std::string key;
     float qx0 = 0, qy0 = 0, qx1 = 0, qy1 = 0;  // quad in content units from the box's top-left
@@ -208,9 +193,11 @@ class TreeRenderer {
   ImageTex* imageTexture(const Image& img);
   SDL_Surface* loadImageSurface(const std::string& path, FillEffect effect, float amount);
   TextTex* textTexture(const Text& t, int pixelSize);
+  // The cache key of a text at a pixel size, into key_.
+  void textKey(const Text& t, int pixelSize);
+  bool hasTextRaster(const Text& t, int pixelSize);
   TextTex rasterise(const Text& t, int pixelSize);
   void evictTexts();
-  void evictImages();
 
   SDL_Renderer* r_;
   TtfBackend& fonts_;
@@ -224,14 +211,19 @@ class TreeRenderer {
   bool clearPending_ = false;
   std::uint8_t clearColor_[4] = {0, 0, 0, 255};  // r, g, b, a
 
-  std::unordered_map<std::string, ImageTex> images_;
+  ImageCache& images_;
   std::unordered_map<const VideoView*, VideoTex> videos_;
   std::unordered_map<std::string, bool> missingLogged_;
   std::list<TextTex> textLru_;  // most recent first
   std::unordered_map<std::string, std::list<TextTex>::iterator> textIndex_;
   std::size_t textPixels_ = 0;
+  // Per text drawn lately: the pixel size it wanted and the raster size drawn, in which frame.
+  struct TextSize {
+    int wantPx = 0, rasterPx = 0;
+    std::uint64_t frame = 0;
+  };
+  std::unordered_map<const Text*, TextSize> textSizes_;
   std::size_t maxTextEntries_ = 512, maxTextPixels_ = 16u << 20;
-  std::size_t maxImages_ = 384;
   std::size_t scaledPixels_ = 0, maxScaledPixels_ = 8u << 20;  // scaled copies kept, all entries
 
   std::unordered_map<const Group*, MaskCover> masks_;

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/display/backend.h"
+#include "platform/sdl/image_cache.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -42,6 +43,10 @@ class TtfBackend : public DisplayBackend {
   const std::string& fontFile(const std::string& alias) const;
   // The opened font of an alias at a whole pixel size (clamped); cached, owned here. Null on failure.
   TTF_Font* font(const std::string& alias, int pixelSize);
+  // The decoded images every tree renderer drawing with these fonts shares (window, shots, captures).
+  ImageCache& images() { return images_; }
+  // Fonts opened (one per file and pixel size).
+  std::size_t openFonts() const { return fonts_.size(); }
 
  private:
   TTF_Font* openFile(const std::string& file, int pixelSize);
@@ -61,6 +66,7 @@ class TtfBackend : public DisplayBackend {
     std::optional<std::pair<int, int>> size;
   };
   std::unordered_map<std::string, SizeEntry> sizes_;
+  ImageCache images_;
 };
 
 // Reads width and height from a PNG or JPEG header without decoding; nothing for other files.

@@ -1,14 +1,13 @@
 #include "platform/sdl/window_frontend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <memory>
 
 #include "platform/display/stage.h"
 #include "platform/sdl/audio_mixer.h"
-#include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
+#include "platform/sdl/window_target.h"
 #include "platform/system/log.h"
 
 namespace plat::sdl {
@@ -26,67 +25,9 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 // Behind by more than this (a stall, a dragged window): start pacing afresh instead of hurrying.
 constexpr double kMaxLagMs = 250;
 
-// SDL's video, window and renderer, released in the right order on every path out.
-struct Video {
-  bool inited = false;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  ~Video() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    if (inited) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
-};
-
-bool openVideo(Video& v, int w, int h) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    log::write(std::string("window: cannot start SDL video (") + SDL_GetError() + "); try --headless");
-    return false;
-  }
-  v.inited = true;
-  v.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!v.window) {
-    log::write(std::string("window: cannot open a window (") + SDL_GetError() + "); try --headless");
-    return false;
-  }
-  TreeRenderer::applyHints();
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-  v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!v.renderer) {
-    log::write(std::string("window: no accelerated renderer (") + SDL_GetError() + "); drawing in software");
-    v.renderer = SDL_CreateRenderer(v.window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (!v.renderer) {
-    log::write(std::string("window: cannot make a renderer (") + SDL_GetError() + ")");
-    return false;
-  }
-  SDL_SetRenderDrawBlendMode(v.renderer, SDL_BLENDMODE_BLEND);
-  return true;
-}
-
-// The frame now drawn in the back buffer, as a PNG.
-bool saveBackBuffer(SDL_Renderer* r, const std::string& path) {
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(r, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return false;
-  bool ok = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-  if (ok) {
-    // The back buffer carries no meaningful alpha: the picture is opaque.
-    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-    auto* px = static_cast<Uint32*>(s->pixels);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) px[y * (s->pitch / 4) + x] |= 0xFF000000u;
-    ok = IMG_SavePNG(s, path.c_str()) == 0;
-  }
-  SDL_FreeSurface(s);
-  return ok;
-}
-
 class WindowLoop {
  public:
-  WindowLoop(Video& v, Session& s, TreeRenderer& tree) : v_(v), s_(s), p_(s.platform()), tree_(tree) {}
+  WindowLoop(WindowTarget& t, Session& s) : t_(t), s_(s), p_(s.platform()) {}
 
   int run() {
     // SDL turns text input on with the video; it is on only while a text field has the focus.
@@ -116,7 +57,7 @@ class WindowLoop {
         p_.runtime.runFrameAt(wallMs());
       syncTextInput();
       draw();
-      SDL_RenderPresent(v_.renderer);
+      t_.present();
 
       nextDue += kFrameMs;
       double now = wallMs();
@@ -132,17 +73,16 @@ class WindowLoop {
 
   bool shot(const std::string& path) {
     draw();
-    return saveBackBuffer(v_.renderer, path);
+    return t_.savePng(path);
   }
 
  private:
-  void draw() { tree_.draw(p_.stage); }
+  void draw() { t_.draw(p_.stage); }
 
   // A resize keeps the layout made at start-up, scaled to fit.
   void syncWindowSize() {
     int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(v_.renderer, &ow, &oh) == 0 && ow > 0 && oh > 0 &&
-        (ow != p_.device.windowW || oh != p_.device.windowH))
+    if (t_.outputSize(ow, oh) && (ow != p_.device.windowW || oh != p_.device.windowH))
       p_.resizeWindow(ow, oh);
   }
 
@@ -166,8 +106,8 @@ class WindowLoop {
 
   void toContent(int x, int y, float& cx, float& cy) const {
     int ww = 0, wh = 0, ow = 0, oh = 0;
-    SDL_GetWindowSize(v_.window, &ww, &wh);
-    SDL_GetRendererOutputSize(v_.renderer, &ow, &oh);
+    SDL_GetWindowSize(t_.window(), &ww, &wh);
+    t_.outputSize(ow, oh);
     windowToContent(p_.stage.canvas(), float(x), float(y), ww, wh, ow, oh, cx, cy);
   }
 
@@ -264,10 +204,9 @@ class WindowLoop {
     if (sym == SDLK_s && !k.repeat && !modifiers) p_.input.shake();
   }
 
-  Video& v_;
+  WindowTarget& t_;
   Session& s_;
   Platform& p_;
-  TreeRenderer& tree_;
   bool down_ = false;
   bool textOn_ = false;
   bool suspended_ = false;
@@ -276,30 +215,31 @@ class WindowLoop {
 
 }  // namespace
 
-int runWindow(const LaunchOptions& launch, const StartHook& start) {
+int runWindow(const LaunchOptions& launch, const StartHook& start, RendererChoice renderer) {
   bool hasScript = false;
   auto script = loadLaunchScript(launch, &hasScript);
   if (!script) return kExitUsage;
 
-  Video video;
-  if (!openVideo(video, launch.config.device.windowW, launch.config.device.windowH)) return kExitFailure;
-  // The layout is made for the window as it opened (a window manager may not give the size asked
-  // for; a high-DPI screen has more pixels).
-  LaunchOptions opened = launch;
-  int ow = 0, oh = 0;
-  if (SDL_GetRendererOutputSize(video.renderer, &ow, &oh) == 0 && ow > 0 && oh > 0) {
-    opened.config.device.windowW = ow;
-    opened.config.device.windowH = oh;
-  }
   TtfBackend fonts(launch.config.folders.resources());
   if (!fonts.ok()) {
     log::write("window: no font can be opened");
     return kExitFailure;
   }
-  auto tree = std::make_unique<TreeRenderer>(video.renderer, fonts);
+  WindowTarget target;
+  if (!target.open(launch.config.device.windowW, launch.config.device.windowH, renderer, fonts, kWindowTitle))
+    return kExitFailure;
+  // The layout is made for the window as it opened (a window manager may not give the size asked
+  // for; a high-DPI screen has more pixels).
+  LaunchOptions opened = launch;
+  int ow = 0, oh = 0;
+  if (target.outputSize(ow, oh)) {
+    opened.config.device.windowW = ow;
+    opened.config.device.windowH = oh;
+  }
   MixerAudio audio;
   Session session(opened, &fonts, audio);
-  WindowLoop loop(video, session, *tree);
+  applyImageBudget(session.settings(), fonts.images());
+  WindowLoop loop(target, session);
   if (!session.start(start)) return kExitFailure;
   if (hasScript)
     session.runScript(std::move(*script), [&loop](const std::string& path) { return loop.shot(path); });

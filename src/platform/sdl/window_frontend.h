@@ -1,5 +1,6 @@
 #pragma once
-// The window front end: an SDL2 window titled "Quillop Plus", resizable, drawn by TreeRenderer.
+// The window front end: an SDL2 window titled "Quillop Plus", resizable, drawn through a WindowTarget
+// (software rows into the window's surface, or SDL's accelerated renderer).
 //
 // Frames are paced by the wall clock at 60 a second. Without a script the runtime is handed
 // wall-clock time; with one it steps the virtual clock a frame at a time, as headless, so a script
@@ -10,6 +11,7 @@
 // resumes it (system events "applicationSuspend" and "applicationResume"). A resize keeps the
 // layout made at start-up, scaled to fit.
 #include "platform/script/session.h"
+#include "platform/sdl/window_target.h"
 
 namespace plat::sdl {
 
@@ -17,7 +19,9 @@ inline constexpr const char* kWindowTitle = "Quillop Plus";
 
 // The program's exit code: 0 when the window was closed or the script quit, kExitUsage for a
 // bad or failing script, kExitFailure when no window could be opened.
-int runWindow(const LaunchOptions& launch, const StartHook& start);
+// renderer: the drawing path (window_target.h); Auto picks the faster one for the machine.
+int runWindow(const LaunchOptions& launch, const StartHook& start,
+              RendererChoice renderer = RendererChoice::Auto);
 
 // Window pixels (as mouse events give them) to content units through the canvas's transform, for a
 // window whose renderer output is outputW x outputH pixels while the window is windowW x windowH
