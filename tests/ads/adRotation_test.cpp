@@ -175,7 +175,9 @@ TEST_F(AdRotation, TheSixthFailureGivesUp) {
     EXPECT_EQ(fx.alerts().history().size(), 0u) << c.style;
     fx.f.advance(200);
     ASSERT_EQ(fx.alerts().history().size(), c.alert ? 1u : 0u) << c.style;
-    if (c.alert) EXPECT_EQ(fx.lastAlert()->title, "Couldn't Load Video");
+    if (c.alert) {
+      EXPECT_EQ(fx.lastAlert()->title, "Couldn't Load Video");
+    }
   }
 }
 

@@ -218,9 +218,13 @@ TEST_F(DiSkippingDamaged, LetterSizesAndAMissingFileStillBuildTheScene) {
     expectButtonDrawnAt(b, float(144 - a().Constants->centerOffsetX), 318.f + 200.f * float(r.i), 488, 180,
                         b->name);
     EXPECT_EQ(b->text->style().size, 36.f);
-    if (b->text2) EXPECT_EQ(b->text2->style().size, r.letterSize);
+    if (b->text2) {
+      EXPECT_EQ(b->text2->style().size, r.letterSize);
+    }
     EXPECT_EQ(bool(b->covergfx2), r.badge);
-    if (b->text2) EXPECT_LE(b->text2->measuredWidth(), 488 - 2 * 12);
+    if (b->text2) {
+      EXPECT_LE(b->text2->measuredWidth(), 488 - 2 * 12);
+    }
   }
   EXPECT_FALSE(s->skipBtns[2]->text2) << "no letters without the file";
 }

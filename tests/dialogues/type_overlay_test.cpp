@@ -428,8 +428,12 @@ TEST_F(TypeOverlayVideo, NoStateAndOperationLeavesTwoPanelsOrAPanelWithTheCardHi
           ASSERT_FALSE(o.videoBkg);
           ASSERT_FALSE(o.videoObject);
         }
-        if (o.videoObject) ASSERT_TRUE(o.videoBkg) << "a video only in its panel";
-        if (o.videoBkg) ASSERT_TRUE(o.videoPanelShowing);
+        if (o.videoObject) {
+          ASSERT_TRUE(o.videoBkg) << "a video only in its panel";
+        }
+        if (o.videoBkg) {
+          ASSERT_TRUE(o.videoPanelShowing);
+        }
       }
     }
 }

@@ -332,7 +332,9 @@ TEST_F(Reminders, ADamagedFileWithNothingPendingSchedulesTheLastSolvesRemindersS
       EXPECT_GT(n.due, kStart);
       EXPECT_NE(n.alert.find("Level #"), std::string::npos);
     }
-    if (c.scheduled == 3) EXPECT_LE(pending[0].due, kStart + 2 * kDay);
+    if (c.scheduled == 3) {
+      EXPECT_LE(pending[0].due, kStart + 2 * kDay);
+    }
     EXPECT_EQ(notes(), mgr->masterArray);
   }
 }

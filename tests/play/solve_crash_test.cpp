@@ -130,10 +130,11 @@ class SolveStops : public GameSceneTest {
     // Only skips earn nothing: every other counted level brought its 2 coins, once.
     EXPECT_EQ(t.coins, baseCoins_ + 2 * (t.completedlevels - kBaseCompleted - int(skipped.size())))
         << "completed " << t.completedlevels << ", skipped " << skipped.size();
-    if (a().saveObject->returnIfSavedGame("main"))
+    if (a().saveObject->returnIfSavedGame("main")) {
       EXPECT_EQ(plat::json::getNumber(a().saveObject->returnSavedQuillopData("main"), "levelnum"),
                 t.completedlevels + 1)
           << "the saved game is of the puzzle in normal order";
+    }
   }
 
   // The count the next start may go back to when the stop came at this commit point.

@@ -302,7 +302,9 @@ TEST(FlyLetterRender, CursorAndLettersMidFlight) {
     for (int y = int(cy - half / 2) - 10; y <= int(cy + half / 2) - 10; ++y)
       for (int x = int(cx - half / 2); x <= int(cx + half / 2); ++x) darkest = std::min(darkest, lum(x, y));
     EXPECT_LT(darkest, 120) << "the letter is drawn dark on the light tile";
-    if (i != 1) EXPECT_EQ(drawnIn(sx, 800, 20), 0) << "it has left its start";  // the hand is over E's
+    if (i != 1) {
+      EXPECT_EQ(drawnIn(sx, 800, 20), 0) << "it has left its start";
+    }  // the hand is over E's
     EXPECT_EQ(drawnIn(ex, 200, 20), 0) << "it has not arrived";
   }
   // The hand is drawn on its curve, nowhere near its parking place or its goal.
