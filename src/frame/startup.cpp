@@ -13,6 +13,7 @@
 #include "frame/prefMgr.h"
 #include "frame/transToGame.h"
 #include "frame/transToLanding.h"
+#include "menus/di_settings.h"
 #include "menus/landingscreen.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
@@ -96,6 +97,7 @@ void registerScenes(plat::SceneManager& scenes) {
   registerOne<Gamescreen>(scenes);
   registerOne<TransToLanding>(scenes);
   registerOne<DiSkipping>(scenes);
+  registerOne<DiSettings>(scenes);
 }
 
 Startup::Startup(plat::AppContext& ctx) {
