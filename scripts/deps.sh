@@ -4,7 +4,7 @@
 set -eu
 pkgs=(cmake ninja-build g++ pkg-config clang
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcli11-dev
+  nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev libcli11-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-roboto-unhinted sox wamerican
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev zlib1g-dev)

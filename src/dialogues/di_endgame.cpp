@@ -134,6 +134,7 @@ DiEndgame* DiEndgame::create(const std::string& name, GameDialogueHostRef gameSc
   }
   if (uienv::anchorMode() != "center") uienv::setGlobalAnchorPoints("center");
 
+  d->coinsCredited = params.coins;
   d->determineCoinsAndAddThem();
 
   App& a = app();
@@ -148,12 +149,8 @@ DiEndgame* DiEndgame::create(const std::string& name, GameDialogueHostRef gameSc
 }
 
 void DiEndgame::determineCoinsAndAddThem() {
-  const CoinReply r = ContentMgr::returnCoinsThisLevel(levelCompleted);
-  int coins = r.coins;
-  if (uienv::GBL().getBool("replayingTutorial")) coins = 2;
-  coinsCredited = coins;
-  if (ContentMgr* cm = uienv::contentMgr()) cm->incrementMainLevelsCompleted(0, coins);
-  // The bar goes on showing the old count until the coins have landed.
+  // The coins went into the solve's own counter write, so a stop between the solve and this
+  // dialogue loses none; the bar goes on showing the old count until they have landed.
   coinsLanded_ = rt().after(
       kCoinsLandedMs,
       [this] {

@@ -1,8 +1,8 @@
 #pragma once
 // di_endgame: the end-of-puzzle dialogue. Over the solved board it shows the praise title and
 // subtitle, the answers, the level number on a large star, a continue button and a share
-// button; it credits the level's coins at once (2 on a tutorial replay) and starts the
-// after-puzzle cloud sync. A fading dialogue ("success4" at the start of a fade-in).
+// button; it shows the coins the game scene credited with the solve (the level's, 2 on a tutorial
+// replay) and starts the after-puzzle cloud sync. A fading dialogue ("success4" at the start of a fade-in).
 //
 // Continue: buttons off; when another device is ahead (askSyncQuestion, armed at creation) the
 // "SYNCHRONIZE NOW?" alert first, whose "SYNC" adopts that device's progress and refreshes the
@@ -38,13 +38,14 @@ struct EndgameParams {
   std::vector<std::string> answers;
   int levelnumber = 0;
   std::string typeCode;
+  int coins = 0;  // credited by the game scene with the solve itself; the dialogue shows them
 };
 
 class DiEndgame : public Dialogue, public AdParentScreen {
  public:
   explicit DiEndgame(plat::Stage* s) : Dialogue(s) {}
 
-  // `new`: builds the dialogue on top of the game scene's group and credits the coins. Null when
+  // `new`: builds the dialogue on top of the game scene's group. Null when
   // the game scene is gone.
   static DiEndgame* create(const std::string& name, GameDialogueHostRef gameScreen, EndgameParams params,
                            StatusBar* statusBar);
@@ -66,7 +67,7 @@ class DiEndgame : public Dialogue, public AdParentScreen {
   int levelCompleted = 0;
   std::string typeCode;
   std::vector<std::string> answerarray;
-  int coinsCredited = 0;  // what this dialogue added to the balance
+  int coinsCredited = 0;  // what the solve added to the balance, as the game scene gave it
   bool askSyncQuestion = false;
   plat::Ref<plat::Group> dialogue;
   plat::Ref<Button> continueBtn, shareGameGraphicBtn;

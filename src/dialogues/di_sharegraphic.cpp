@@ -166,6 +166,11 @@ void DiSharegraphic::showPluginShareMenu() {
     req.imagePath = a.platform.folders.docPath("gamecapture.png");
     if (C.isApple) {
       req.message = shareSheetText(isGameEnd, site);
+      req.excludedActivities = {"UIActivityTypeAssignToContact", "UIActivityTypeAddToReadingList"};
+      if (const plat::DisplayObject* btn = shareBtn.get()) {
+        const plat::Bounds b = btn->stageBounds();
+        req.anchor = plat::ShareRequest::Anchor{b.xMin, b.yMin, b.xMax, b.yMax, {"up", "down"}};
+      }
     } else {
       req.subject = popupSubject();
       req.message = popupMessage(isGameEnd, site);

@@ -123,8 +123,10 @@ void DiSkipping::addSkippedButtons() {
   for (int n : list) {
     const std::string ls = padLeadCharacters("0", 5, n);
     PuzzleRecord rec;
+    bool found = false;
     if (auto text = plat::io::readText(a.platform.folders.resPath("puzzles/ruvud_" + ls + ".xml"))) {
       rec = parseQuilXML(*text, false);
+      found = true;
     } else {
       // A damaged installation: the entry shows its number alone.
       plat::log::write("PROBLEM skipped puzzle file missing: " + ls);
@@ -148,10 +150,12 @@ void DiSkipping::addSkippedButtons() {
     o.coverGfxW = o.coverGfxH = 104;
     o.coverGfxX = 36;
     o.coverGfxY = 32;
-    o.coverGfx2 = "gfx/typegfx/skip_type_" + rec.PuzzleType + "_up.png";
-    o.coverGfxW2 = o.coverGfxH2 = 88;
-    o.coverGfxX2 = 372;
-    o.coverGfxY2 = 43;
+    if (found) {  // no badge for a puzzle whose file is gone
+      o.coverGfx2 = "gfx/typegfx/skip_type_" + rec.PuzzleType + "_up.png";
+      o.coverGfxW2 = o.coverGfxH2 = 88;
+      o.coverGfxX2 = 372;
+      o.coverGfxY2 = 43;
+    }
     const plat::Watch alive = Scene::watch();
     o.onEvent = [this, alive, ls](const ButtonEvent& e, ButtonUi&) {
       if (alive.alive() && e.phase == "release") tappedPuzzleButton(ls);
@@ -159,9 +163,9 @@ void DiSkipping::addSkippedButtons() {
     };
     float x = 144 - float(C.centerOffsetX), y = 318 + 200.f * float(i - 1);
     if (notch) {
-      static const float lift[3] = {11, 11, 47};
+      static const float shift[3] = {26, -11, -47};
       x += 44;
-      y += 26 - lift[std::min(i, 3) - 1];
+      y += shift[std::min(i, 3) - 1];
     }
     o.x = x;
     o.y = y;
@@ -175,6 +179,9 @@ void DiSkipping::addSkippedButtons() {
 }
 
 void DiSkipping::tappedPuzzleButton(const std::string& levelString) {
+  // One change of scene: a second tap (or the back key) while it is queued asks for none.
+  if (leaving_) return;
+  leaving_ = true;
   App& a = app();
   const std::int64_t n = stripZeroesReturnNum(levelString);
   a.GBL->set("playingSkippedPuzzle", true);
@@ -186,6 +193,8 @@ void DiSkipping::tappedPuzzleButton(const std::string& levelString) {
 }
 
 void DiSkipping::tappedBackButton() {
+  if (leaving_) return;
+  leaving_ = true;
   App& a = app();
   a.platform.input.setFocus(nullptr);
   if (Button* b = backBtn.get()) b->setInactive();

@@ -60,6 +60,7 @@ class DiSkipping : public plat::Scene, public SyncActiveScreen {
  private:
   void addSkippedButtons();
   plat::ListenerId keyListener_ = 0;
+  bool leaving_ = false;  // a change of scene is asked for
 };
 
 }  // namespace qp

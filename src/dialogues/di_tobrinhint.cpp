@@ -60,7 +60,6 @@ DiTobrinhint* DiTobrinhint::create(const std::string& name, DialogueHostRef pare
   bs.boxHeight = 500;
   st.newText(g, params.hint, 280, 70, bs)->name = "tobrinhint_text";
   plat::Text* tap = st.newText(g, kTapToHide, 428, 480, styleOf(C.dialogue.at("taphidetext"), 0));
-  tap->anchorX = 0.5f;  // centred on the text column
   tap->name = "tobrinhint_taphide";
 
   const Record& tab = C.dialogue.at("hintslidebtn");

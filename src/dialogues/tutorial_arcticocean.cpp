@@ -5,12 +5,6 @@
 
 namespace qp {
 
-namespace {
-
-constexpr double kSlideMs = 500;  // a panel is gone when its slide-out would end
-
-}  // namespace
-
 TutorialArcticocean* TutorialArcticocean::create(plat::Group* parent, GameDialogueHostRef gameScreen) {
   if (!parent) return nullptr;
   auto* t = uienv::placeNew<TutorialArcticocean>(parent);
@@ -35,29 +29,41 @@ void TutorialArcticocean::tapped() {
 void TutorialArcticocean::firstCommandSet() {
   uienv::setGlobalAnchorPoints("center");
   currStep = 1;
-  delay("panel1in", 500, [this] { makePanel("panel1", "bot", "NEW CLUE FORMAT"); });
-  delay("panel2in", 1200, [this] { makePanel("panel2", "top", "Here's a different clue format."); });
-  delay("panel3in", 2400, [this] { makePanel("panel3", "midtop", "The top picture is \"compound\"."); });
+  makePanel("panel1", "bot", "NEW CLUE FORMAT");
+  makePanel("panel2", "top", "Here's a different clue format.");
+  addArrow("panel2", "arrow1", -280, 90, 120, 40);
+  addArrow("panel2", "arrow2", 280, 90, 240, 40);
+  makePanel("panel3", "midtop", "The top picture is \"compound\".");
+  addArrow("panel3", "arrow1", -280, -70, 60, 40);
+  addArrow("panel3", "arrow2", 280, -70, 300, 40);
+  slideInFromLeft("panel1", 500);
+  slideInFromLeft("panel2", 1200);
+  slideInFromLeft("panel3", 2400);
   delay("step", 6000, [this] { setFirstClickable(); });
 }
 
 void TutorialArcticocean::setFirstClickable() {
   touchable = true;
   setPanelText("panel1", "TAP TO CONTINUE");
+  blinkPanelSet("panel1");
   showHandCursor(40);
 }
 
 void TutorialArcticocean::secondCommandSet() {
   currStep = 2;
   touchable = false;
-  delay("panel1out", kSlideMs, [this] { killPanel("panel1"); });
-  delay("panel3out", 800 + kSlideMs, [this] { killPanel("panel3"); });
-  delay("panel2out", 1600 + kSlideMs, [this] { killPanel("panel2"); });
-  delay("panel4in", 2200, [this] { makePanel("panel4", "top", "Sound out the first word."); });
-  delay("panel56in", 3200, [this] {
-    makePanel("panel5", "midtop", "ARK  +  TICK  =  ARCTIC");
-    makePanel("panel6", "bot", "I'll make the first word.");
-  });
+  stopBlink("panel1");
+  slideRightAndKill("panel1", 0);
+  slideRightAndKill("panel3", 800);
+  slideRightAndKill("panel2", 1600);
+  makePanel("panel4", "top", "Sound out the first word.");
+  makePanel("panel5", "midtop", "ARK  +  TICK  =  ARCTIC");
+  makePanel("panel6", "bot", "I'll make the first word.");
+  addArrow("panel6", "arrow1", -280, -80, 80, 40);
+  addArrow("panel6", "arrow2", 280, -80, 280, 40);
+  slideInFromLeft("panel4", 2200);
+  slideInFromLeft("panel5", 3200);
+  slideInFromLeft("panel6", 3200);
   delay("step", 6000, [this] { makeWordArctic(); });
 }
 
@@ -71,9 +77,10 @@ void TutorialArcticocean::wordArcticCompleted() {
   uienv::setGlobalAnchorPoints("center");
   setPanelText("panel6", "You make the second word!");
   setPanelText("panel4", "YOUR TURN!");
-  delay("panel5out", 1000 + kSlideMs, [this] { killPanel("panel5"); });
-  // The host figure's slide in and out: it has left 4000 + 1800 ms from now.
-  delay("tobrinout", kTobrinOutMs, [this] { tobrinBodyNowOut(); });
+  liftArrow("panel6", "arrow1", -65, -50);
+  liftArrow("panel6", "arrow2", -65, -50);
+  slideRightAndKill("panel5", 1000);
+  slideTobrinFromRight([this] { tobrinBodyNowOut(); });
   delay("step", 5000, [this] { activateAfterArctic(); });
   if (Handcursor* hc = handCursor.get()) hc->goTo(hc->x + 300, hc->y + 400, 1600, "right", 80, false, 0);
   // From here on touches reach the game below.
@@ -82,16 +89,14 @@ void TutorialArcticocean::wordArcticCompleted() {
 }
 
 void TutorialArcticocean::activateAfterArctic() {
-  delay("panel4out", 400 + kSlideMs, [this] { killPanel("panel4"); });
-  delay("panel6out", 900 + kSlideMs, [this] { killPanel("panel6"); });
-  if (Handcursor* hc = handCursor.get()) {
-    hc->remove();
-    hc->removeSelf();
-  }
-  handCursor.reset();
+  slideRightAndKill("panel4", 400);
+  slideRightAndKill("panel6", 900);
+  removeHandCursor();
 }
 
 void TutorialArcticocean::tobrinBodyNowOut() {
+  if (plat::Image* t = tobrinBody.get()) t->removeSelf();
+  tobrinBody.reset();
   if (GameDialogueHost* g = gameScreen_.get()) g->killTutorialObject();
 }
 

@@ -6,8 +6,6 @@
 // (touches reach the game from then on) and switches play on (toggleGameAndButtons(true)); once
 // its host figure has left (5800 ms later) it asks the scene to end it (killTutorialObject()).
 //
-// In now: the steps with their timings and texts, panels placed at once, the host figure's
-// leaving reduced to its timing.
 #include <string>
 
 #include "dialogues/tutorial_heatwave.h"
@@ -16,7 +14,7 @@ namespace qp {
 
 class TutorialArcticocean : public TutorialStage {
  public:
-  static constexpr double kTobrinOutMs = 4000 + 1800;  // from wordArcticCompleted
+  static constexpr double kTobrinOutMs = kTobrinLeaveAfterMs + kTobrinSlideMs;  // from wordArcticCompleted
 
   explicit TutorialArcticocean(plat::Stage* s) : TutorialStage(s) {}
 

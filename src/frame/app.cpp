@@ -15,6 +15,7 @@
 #include "frame/saveGameMgr.h"
 #include "frame/soundMgr.h"
 #include "frame/startup.h"
+#include "frame/storeHealth.h"
 #include "frame/syncMgr.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
@@ -45,6 +46,7 @@ bool hasApp() {
 App::App(plat::AppContext& ctx) : platform(ctx.platform), sys(ctx) {
   // Bound first: a constructor below may reach the objects created before it through app().
   g_app = this;
+  stores::resetRun();
   plat::Platform& p = platform;
   const plat::DeviceProfile& device = p.device;
 
@@ -99,6 +101,7 @@ App::App(plat::AppContext& ctx) : platform(ctx.platform), sys(ctx) {
     if (!b) return std::nullopt;
     return LevelRange{b->first, b->second};
   });
+  repairStoresAtStart(*this);
 
   notificationMgr =
       std::make_unique<NotificationMgr>(ctx.notifications.launchArgs(), ctx, *Constants, *prefObject);
@@ -134,10 +137,26 @@ App::App(plat::AppContext& ctx) : platform(ctx.platform), sys(ctx) {
 
   sounds = std::make_unique<SoundMgr>(ctx.audio, p.folders, *prefObject);
   traceStartup("sounds");
+
+  // Stores that could not be read, or were damaged and rebuilt: the player is told once, at start.
+  const stores::AlertText told = stores::startAlert(stores::report());
+  if (!told.title.empty()) ctx.alerts.show(told.title, told.text, {"OK"});
+
+  // A save that fails (full disk, read-only or vanished folder) is told once a run; every later
+  // save tries again. Stores held back because they could not be read were told of above.
+  plat::Alerts* alerts = &ctx.alerts;
+  stores::setWriteFailedHandler(
+      [alerts, told = false](const std::string& path, std::string_view why) mutable {
+        if (told || stores::isHeldBack(path)) return;
+        told = true;
+        const stores::AlertText t = stores::saveFailedAlert(path, why);
+        alerts->show(t.title, t.text, {"OK"});
+      });
 }
 
 App::~App() {
   // In reverse order of creation, while app() still answers for the ones left.
+  stores::setWriteFailedHandler(nullptr);
   prefObject->setSyncPush({});
   sounds.reset();
   gcObject = false;

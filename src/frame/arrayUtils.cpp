@@ -358,9 +358,9 @@ double rotateRandomDirection(plat::Random& rng, double value, double amount) {
   return rng.range(1, 2) == 1 ? value + amount : value - amount;
 }
 
-std::pair<double, double> returnVectorDist(double length, double degrees) {
-  const double rad = degrees * M_PI / 180.0;
-  return {length * std::sin(rad), -length * std::cos(rad)};
+std::pair<double, double> returnVectorDist(Length length, Degrees degrees) {
+  const double rad = degrees.value * M_PI / 180.0;
+  return {length.value * std::sin(rad), -length.value * std::cos(rad)};
 }
 
 std::pair<int, int> rowColFromProp(std::string_view name) {

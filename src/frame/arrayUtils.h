@@ -172,8 +172,18 @@ std::optional<std::string> smallNumberString(int n);
 double rotateRandomDirection(double value, double amount);
 double rotateRandomDirection(plat::Random& rng, double value, double amount);
 
+// The two numbers of returnVectorDist, named at every call so they cannot swap:
+//   returnVectorDist(Length{20}, Degrees{90}) == (20, 0)
+struct Length {
+  explicit constexpr Length(double v) : value(v) {}
+  double value;
+};
+struct Degrees {
+  explicit constexpr Degrees(double v) : value(v) {}
+  double value;
+};
 // (length * sin(deg), -length * cos(deg)): 0 degrees points up the screen, 90 to the right.
-std::pair<double, double> returnVectorDist(double length, double degrees);
+std::pair<double, double> returnVectorDist(Length length, Degrees degrees);
 
 // "r2_c5" -> (2, 5). A part that is not a whole number reads 0 (so a name without "_" gives
 // its row and column 0).

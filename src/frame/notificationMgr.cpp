@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "frame/app.h"
+#include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
 #include "frame/prefMgr.h"
 #include "frame/soundMgr.h"
+#include "frame/storeHealth.h"
 #include "platform/io/files.h"
 #include "platform/script/session.h"
 #include "platform/system/log.h"
@@ -17,6 +19,8 @@ namespace qp {
 namespace {
 
 constexpr std::int64_t kDaySeconds = 86400;
+// The record is a few hundred bytes; anything much larger is not ours.
+constexpr std::size_t kMaxNotesBytes = 1u << 20;
 constexpr const char* kSignature = "--   Tobrin Vastel   --";
 
 const std::array<ReminderText, 3> kReminders{{
@@ -118,8 +122,27 @@ plat::json::Json NotificationMgr::freshRecord() {
   return record;
 }
 
+void NotificationMgr::scheduleReminder(const ReminderText& r, int level, double delaySeconds,
+                                       std::int64_t setAt) {
+  int count = 0;
+  for (const char* t : r.systemTexts) count += t ? 1 : 0;
+  const int choice = sys_.platform.runtime.random().range(1, count) - 1;
+  plat::json::Json data = {{"title", r.title}, {"body", r.body}, {"id", r.id}};
+  const std::string handle =
+      service_.schedule(delaySeconds, systemText(r, choice, level), 1, "", std::move(data));
+  currentBadgeNumber = 1;
+  masterArray[r.id] = {{"systemid", handle.empty() ? "nil" : handle},
+                       {"dateset", dateText(setAt)},
+                       {"set", true},
+                       {"info", level}};
+}
+
 std::string NotificationMgr::nowText() const {
-  const std::time_t t = static_cast<std::time_t>(sys_.platform.runtime.calendar().epochSeconds());
+  return dateText(sys_.platform.runtime.calendar().epochSeconds());
+}
+
+std::string NotificationMgr::dateText(std::int64_t epochSeconds) {
+  const std::time_t t = static_cast<std::time_t>(epochSeconds);
   std::tm local{};
   if (!localtime_r(&t, &local)) return "";
   char buf[128];
@@ -145,15 +168,33 @@ int NotificationMgr::completedLevels() {
 // ---------------------------------------------------------------- the bookkeeping file
 
 void NotificationMgr::performInitialLogic() {
-  if (checkAndRestoreNotificationData()) return;
-  deleteAllNotificationsData();
-  initFirstTime();
+  const std::string path = sys_.platform.folders.docPath(notesFileName());
+  const plat::io::ReadResult file = plat::io::readFile(path, kMaxNotesBytes);
+  if (file.status == plat::io::ReadStatus::unreadable) {
+    // Never written over this run; the pending reminders stay as they are.
+    stores::unreadable(path, file);
+    notesLocked_ = true;
+    masterArray = freshRecord();
+    return;
+  }
+  if (file.status != plat::io::ReadStatus::missing && file.ok() && readRecord(file.text)) return;
+  if (file.status == plat::io::ReadStatus::missing) {
+    deleteAllNotificationsData();
+    initFirstTime();
+    return;
+  }
+  // Damaged: kept beside, and the schedule rebuilt from what is known instead of dropped.
+  stores::keepDamaged(path, "does not read as the reminders' bookkeeping");
+  rebuildSchedule();
 }
 
 bool NotificationMgr::checkAndRestoreNotificationData() {
-  const auto text = plat::io::readText(sys_.platform.folders.docPath(notesFileName()));
-  if (!text) return false;
-  const auto root = plat::json::parse(*text);
+  const auto file = plat::io::readFile(sys_.platform.folders.docPath(notesFileName()), kMaxNotesBytes);
+  return file.ok() && readRecord(file.text);
+}
+
+bool NotificationMgr::readRecord(const std::string& text) {
+  const auto root = plat::json::parse(text);
   if (!root || !root->is_object()) return false;
   // Each identifier's entry must be of the form this manager writes.
   for (const char* id : notificationIDs) {
@@ -167,6 +208,39 @@ bool NotificationMgr::checkAndRestoreNotificationData() {
   return true;
 }
 
+void NotificationMgr::rebuildSchedule() {
+  masterArray = freshRecord();
+  const int level = completedLevels();
+  // Reminders the service still holds stand as they are.
+  bool anyPending = false;
+  for (const plat::LocalNotification& n : service_.pending()) {
+    const ReminderText* r = reminderOf(plat::json::stringOr(n.data, "id", ""));
+    if (!r) continue;
+    anyPending = true;
+    masterArray[r->id] = {{"systemid", n.id},
+                          {"dateset", dateText(n.due - std::int64_t(r->days) * kDaySeconds)},
+                          {"set", true},
+                          {"info", level}};
+  }
+  // None left: the three of the last solve, each from the day of that solve (the last streak
+  // date when there is one, else today), those still ahead of now.
+  if (!anyPending && level > 0) {
+    const std::int64_t now = sys_.platform.runtime.calendar().epochSeconds();
+    std::int64_t solved = now;
+    const std::string last = prefs_.returnLastStreakDate();
+    if (last.size() == 6 && shortStringToLongDate(last) != "") {
+      const plat::Calendar::Date d{2000 + std::stoi(last.substr(0, 2)), std::stoi(last.substr(2, 2)),
+                                   std::stoi(last.substr(4, 2))};
+      solved = std::min(now, plat::Calendar::fromLocal(d));
+    }
+    for (const ReminderText& r : kReminders) {
+      const std::int64_t due = solved + std::int64_t(r.days) * kDaySeconds;
+      if (due > now) scheduleReminder(r, level, double(due - now), solved);
+    }
+  }
+  writeNotifyInfo();
+}
+
 void NotificationMgr::initFirstTime() {
   masterArray = freshRecord();
   writeNotifyInfo();
@@ -174,13 +248,15 @@ void NotificationMgr::initFirstTime() {
 
 bool NotificationMgr::writeNotifyInfo() {
   const std::string path = sys_.platform.folders.docPath(notesFileName());
-  if (plat::io::writeAtomic(path, plat::json::dump(masterArray))) return true;
-  plat::log::write("PROBLEM notificationMgr: could not write " + notesFileName());
-  return false;
+  if (notesLocked_) {
+    stores::writeFailed(path, "it could not be read at start, so it is not saved over");
+    return false;
+  }
+  return stores::write(path, plat::json::dump(masterArray));
 }
 
 void NotificationMgr::deleteAllNotificationsData() {
-  plat::io::removeFile(sys_.platform.folders.docPath(notesFileName()));
+  if (!notesLocked_) plat::io::removeFile(sys_.platform.folders.docPath(notesFileName()));
   masterArray = freshRecord();
   service_.cancelAll();
   currentBadgeNumber = 0;
@@ -191,20 +267,8 @@ void NotificationMgr::deleteAllNotificationsData() {
 
 void NotificationMgr::puzzleEndSetNotifications(int level) {
   service_.cancelAll();
-  auto& rng = sys_.platform.runtime.random();
-  for (const ReminderText& r : kReminders) {
-    int count = 0;
-    for (const char* t : r.systemTexts) count += t ? 1 : 0;
-    const int choice = rng.range(1, count) - 1;
-    plat::json::Json data = {{"title", r.title}, {"body", r.body}, {"id", r.id}};
-    const std::string handle =
-        service_.schedule(double(r.days * kDaySeconds), systemText(r, choice, level), 1, "", std::move(data));
-    currentBadgeNumber = 1;
-    masterArray[r.id] = {{"systemid", handle.empty() ? "nil" : handle},
-                         {"dateset", nowText()},
-                         {"set", true},
-                         {"info", level}};
-  }
+  const std::int64_t now = sys_.platform.runtime.calendar().epochSeconds();
+  for (const ReminderText& r : kReminders) scheduleReminder(r, level, double(r.days * kDaySeconds), now);
   writeNotifyInfo();
   if (verbose) plat::log::write("notifications: three reminders for level " + std::to_string(level));
 }

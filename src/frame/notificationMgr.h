@@ -8,10 +8,12 @@
 // counted down.
 //
 // The bookkeeping file is one JSON object with an entry per identifier ("appupdate" is a slot
-// that nothing schedules): {systemid, dateset, set, info}. It is rewritten atomically; one that
-// is missing or not of that form is replaced by a fresh record at creation, and every pending
-// notification is then cancelled.
+// that nothing schedules): {systemid, dateset, set, info}. It is rewritten atomically. A missing
+// one is a first start: a fresh record, and every pending notification is cancelled. A damaged one
+// is kept beside as NAME.damaged and the schedule rebuilt (rebuildSchedule), never emptied. One
+// that is there but cannot be read is never written over that run.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -107,8 +109,17 @@ class NotificationMgr {
   // An Apple device, not the simulator: the only place with an app-icon badge to set.
   bool appleDevice() const;
   static plat::json::Json freshRecord();
-  // The system's full local date-and-time text of the calendar's now ("%c").
+  // The system's full local date-and-time text of the calendar's now, or of an instant ("%c").
   std::string nowText() const;
+  static std::string dateText(std::int64_t epochSeconds);
+  // Takes the record's entries when the text is a record of the form this manager writes.
+  bool readRecord(const std::string& text);
+  // Schedules one reminder for the level after delaySeconds and notes it, as set at setAt.
+  void scheduleReminder(const ReminderText& r, int level, double delaySeconds, std::int64_t setAt);
+  // A damaged bookkeeping file: the entries of the reminders the service still holds, or, with
+  // none left, the three of the last solve from its day (the last streak date, else today),
+  // those still ahead; written.
+  void rebuildSchedule();
   void play(std::string_view name);
   int completedLevels();
 
@@ -117,6 +128,7 @@ class NotificationMgr {
   plat::AppContext& sys_;  // alerts, documents folder, calendar, random draws
   PrefMgr& prefs_;
   Links links_;
+  bool notesLocked_ = false;  // the file could not be read: never written over or deleted this run
   plat::LifeToken life_;
 };
 

@@ -1,5 +1,7 @@
 #include "frame/prefMgr.h"
 
+#include "frame/storeHealth.h"
+
 #include <algorithm>
 
 #include "frame/arrayUtils.h"
@@ -304,6 +306,7 @@ bool PrefMgr::checkAndRestorePrefs() {
     returnFirstTimePrefs();
     withdrawConsent(prefArray_);
     holdBackFile("cannot read " + path() + " (" + plat::io::describe(read) + ")");
+    stores::unreadable(path(), read);  // told at start with the other stores
     return true;
   }
   std::vector<PrefRepair> repairs;
@@ -373,7 +376,7 @@ void PrefMgr::returnFirstTimePrefs() {
 
 bool PrefMgr::writeCurrentPrefs() {
   if (fileHeldBack()) return false;
-  return plat::io::writeAtomic(path(), prefFileText(prefArray_));
+  return stores::write(path(), prefFileText(prefArray_));
 }
 
 void PrefMgr::checkGPDRStatus() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/arrayUtils.h"
+#include "frame/storeHealth.h"
 #include "platform/system/log.h"
 
 namespace qp {
@@ -202,12 +203,23 @@ void SaveGameMgr::performInitialLogic() {
 }
 
 bool SaveGameMgr::checkAndRestoreAllSaveData() {
-  std::optional<std::string> text = plat::io::readText(docPath(mainFileName()), kMaxSaveFileBytes);
-  if (!text) return false;
-  std::optional<Json> rec = parseSavedGame(*text, saveVersion, levels());
+  if (mainLocked_) {
+    // The file could not be read: the run's own copy stands in for it.
+    main_ = mainMirror_;
+    return true;
+  }
+  const std::string path = docPath(mainFileName());
+  const plat::io::ReadResult file = plat::io::readFile(path, kMaxSaveFileBytes);
+  if (file.status == plat::io::ReadStatus::missing) return false;
+  if (file.status == plat::io::ReadStatus::unreadable) {
+    stores::unreadable(path, file);
+    mainLocked_ = true;
+    main_ = mainMirror_ = emptySavedRecord(saveVersion);
+    return true;
+  }
+  std::optional<Json> rec = file.ok() ? parseSavedGame(file.text, saveVersion, levels()) : std::nullopt;
   if (!rec) {
-    plat::log::write("PROBLEM saveGameMgr: " + mainFileName() +
-                     " is not a usable saved game; starting afresh");
+    stores::keepDamaged(path, "is not a usable saved game; the puzzle starts afresh");
     return false;
   }
   main_ = std::move(*rec);
@@ -221,12 +233,21 @@ void SaveGameMgr::initFirstTime() {
 }
 
 bool SaveGameMgr::writeOneSavedGame() {
-  return plat::io::writeAtomic(docPath(mainFileName()), plat::json::dump(main_));
+  if (mainLocked_) {
+    mainMirror_ = main_;
+    stores::writeFailed(docPath(mainFileName()), "it could not be read at start, so it is not saved over");
+    return false;
+  }
+  return stores::write(docPath(mainFileName()), plat::json::dump(main_));
 }
 
 bool SaveGameMgr::writeSkippedSavedGame(int level) {
   if (!levels().contains(level)) return false;
-  return plat::io::writeAtomic(skippedPath(level), plat::json::dump(main_));
+  if (lockedSkipped_.count(level)) {
+    stores::writeFailed(skippedPath(level), "it could not be read, so it is not saved over");
+    return false;
+  }
+  return stores::write(skippedPath(level), plat::json::dump(main_));
 }
 
 bool SaveGameMgr::saveQuillopGame(std::string_view slot, std::string_view puzzlefile, int levelnum,
@@ -249,9 +270,10 @@ bool SaveGameMgr::saveQuillopGame(std::string_view slot, std::string_view puzzle
   main_ = std::move(rec);
 
   if (!checkSavedRecord(main_, saveVersion, levels())) {
-    // It would be thrown away as corrupt when read back; keep the file that is there instead.
-    plat::log::write("PROBLEM saveQuillopGame: the state of level " + std::to_string(levelnum) +
-                     " is not a record the store can read back; not written");
+    // It would be thrown away as corrupt when read back; keep the file that is there instead. The
+    // player's state is not saved all the same: a failed save.
+    stores::writeFailed(docPath(mainFileName()), "the state of level " + std::to_string(levelnum) +
+                                                     " is not a record the store can read back; not written");
     return before;
   }
   const bool toSkipped = skipped == Value(true) || skipped == Value("true");
@@ -285,11 +307,26 @@ bool SaveGameMgr::initializeSaveDataForSkippedPuzzle(std::string_view slot, cons
   if (!knownSlot(slot, "initializeSaveDataForSkippedPuzzle")) return false;
   std::optional<int> n = skippedLevelNumber(level, levels());
   if (!n) return false;
-  std::optional<std::string> text = plat::io::readText(skippedPath(*n), kMaxSaveFileBytes);
-  if (!text) return false;
-  std::optional<Json> rec = parseSavedGame(*text, saveVersion, levels());
+  if (lockedSkipped_.count(*n)) return false;
+  const std::string path = skippedPath(*n);
+  const plat::io::ReadResult file = plat::io::readFile(path, kMaxSaveFileBytes);
+  if (file.status == plat::io::ReadStatus::missing) return false;
+  if (file.status == plat::io::ReadStatus::unreadable) {
+    // Played afresh this run, and never saved over or deleted.
+    stores::unreadable(path, file);
+    lockedSkipped_.insert(*n);
+    return false;
+  }
+  const std::optional<Json> j = file.ok() ? plat::json::parse(file.text) : std::nullopt;
+  // Another version's record stays where it is, as it always has.
+  if (j && j->is_object() && plat::json::getString(*j, "saveversion") != saveVersion) return false;
+  std::optional<Json> rec = j ? checkSavedRecord(*j, saveVersion, levels()) : std::nullopt;
+  if (!rec) {
+    stores::keepDamaged(path, "is not a usable saved game; the puzzle starts afresh");
+    return false;
+  }
   // Only a saved game of that very puzzle: another level's board would not fit it.
-  if (!rec || !savedFlag(*rec).value_or(false) || plat::json::getInt(*rec, "levelnum", *n, *n) != *n) {
+  if (!savedFlag(*rec).value_or(false) || plat::json::getInt(*rec, "levelnum", *n, *n) != *n) {
     if (verbose)
       plat::log::write("saveGameMgr: no usable saved game in quil_main_" + std::to_string(*n) + ".txt");
     return false;
@@ -309,7 +346,7 @@ bool SaveGameMgr::wipeSavedSkippedGame(std::string_view slot, const Value& level
   std::optional<int> n = skippedLevelNumber(level, levels());
   if (!n) return false;
   const std::string path = skippedPath(*n);
-  if (!plat::io::exists(path)) return false;
+  if (lockedSkipped_.count(*n) || !plat::io::exists(path)) return false;
   return plat::io::removeFile(path);
 }
 

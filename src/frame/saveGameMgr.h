@@ -8,10 +8,14 @@
 //
 // Every record read back is checked member by member (types, list kinds and sizes, levelnum
 // within the puzzle list); a record that fails is treated as corrupt, like one that does not
-// decode. Nothing here throws.
+// decode: it is kept beside as NAME.damaged and the puzzle starts afresh. A file that is there but
+// cannot be read is never written over or deleted in that run. Every failed write, and a save the
+// store refuses by its own check, is reported as a failed save (stores::writeFailed). Nothing here
+// throws.
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,6 +133,10 @@ class SaveGameMgr {
   plat::io::Folders folders_;
   LevelsProvider levels_;
   plat::json::Json main_;
+  // The main file could not be read: never written over this run; the run's copy stands in.
+  bool mainLocked_ = false;
+  plat::json::Json mainMirror_;
+  std::set<int> lockedSkipped_;  // skipped puzzles' files that could not be read
 };
 
 }  // namespace qp

@@ -11,12 +11,15 @@
 #include "frame/notificationMgr.h"
 #include "frame/openingscreen.h"
 #include "frame/prefMgr.h"
+#include "frame/saveGameMgr.h"
 #include "frame/transToGame.h"
 #include "frame/transToLanding.h"
 #include "menus/di_settings.h"
 #include "menus/landingscreen.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
+#include "platform/system/log.h"
+#include "play/contentMgr.h"
 #include "play/gamescreen.h"
 
 namespace qp {
@@ -88,6 +91,18 @@ void onSystemEvent(const SystemEvent& event) {
   if (start) doApplicationStartChecks();
   a.notificationMgr->zeroBadgeNumber();
   a.platform.device.statusBarHidden = true;
+}
+
+void repairStoresAtStart(App& a) {
+  SaveGameMgr& so = *a.saveObject;
+  if (!so.returnIfSavedGame("main")) return;
+  const auto level = plat::json::getNumber(so.returnSavedQuillopData("main"), "levelnum");
+  const int completed = a.contentMgr->returnMainLevelsCompleted().completedlevels;
+  // The main file holds the puzzle in normal order, always the one after the completed count.
+  if (!level || *level > completed) return;
+  plat::log::write("PROBLEM startup: the saved game of level " + std::to_string(int(*level)) +
+                   " was already counted as completed; wiped");
+  so.wipeOneGameSaveData("main");
 }
 
 void registerScenes(plat::SceneManager& scenes) {

@@ -62,6 +62,12 @@ void onSystemEvent(const SystemEvent& event);
 // The listener of a game-service sign-in started by the player: it does nothing.
 inline void gameNetworkLoginListener(std::string_view /*event*/) {}
 
+// Start-up's mend of the stores after a stop between the writes of one action, once the content
+// manager has brought the level record and the counter in step: a main saved game of a puzzle the
+// counter already holds as completed (the solve or skip was stored, the wipe was not) is wiped,
+// so that the puzzle cannot be solved and counted again.
+void repairStoresAtStart(App& a);
+
 // Registers every scene of the game with the scene manager under its module name.
 void registerScenes(plat::SceneManager& scenes);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ads/serverTextMgr.h"
 #include "dialogues/di_iconalert.h"
 #include "frame/app.h"
 #include "frame/constantsHolder.h"
@@ -157,8 +158,16 @@ void Landingscreen::iPhoneXDimensions() {
 }
 
 void Landingscreen::makeInitialServerMgrCalls() {
-  // The server-text manager's first requests of the run go here (once per run: the manager's
-  // initialised flag).
+  // Once per run: the manager's initialised flag stops the later showings.
+  App& a = app();
+  ServerTextMgr* server = a.serverMgr.get();
+  if (!server || server->returnWhetherInitialized()) return;
+  server->getUpdateText();
+  server->getAlertAdText();
+  if (a.prefObject->getPref("displayAds") == Value(true)) {
+    server->getCheckBannerAdOrder();
+    server->getCheckOurInterstitials();
+  }
 }
 
 void Landingscreen::notificationCheckStatic() {

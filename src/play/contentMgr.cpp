@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
+#include "frame/storeHealth.h"
 #include "platform/io/json_util.h"
 #include "platform/io/xml_util.h"
 #include "platform/runtime/runtime.h"
@@ -14,6 +16,8 @@ namespace qp {
 namespace {
 
 using plat::json::Json;
+
+constexpr const char* kNotSavedOver = "it could not be read at start, so it is not saved over";
 
 // Store files are small; anything larger is not ours and reads as missing.
 constexpr std::size_t kMaxStoreBytes = 4u << 20;
@@ -185,9 +189,7 @@ bool ContentMgr::overWriteAllPuzzleFileInDocDirectory() {
     problem(std::string(allPuzzlesResource) + " yields no bounds; " + allPuzzlesCopyName + " left as it is");
     return false;
   }
-  if (plat::io::writeAtomic(docPath(allPuzzlesCopyName), *text)) return true;
-  problem(std::string("could not write ") + allPuzzlesCopyName);
-  return false;
+  return stores::write(docPath(allPuzzlesCopyName), *text);
 }
 
 void ContentMgr::buildFileLists() {
@@ -211,26 +213,35 @@ void ContentMgr::keepSkipEntriesInList() {
   main_.skippedpuzzles = std::move(kept);
 }
 
-bool ContentMgr::readLevelRecordFile() {
-  auto text = plat::io::readText(docPath(contentFileName), kMaxStoreBytes);
-  if (!text) return false;
-  auto j = plat::json::parse(*text);
-  if (!j || !j->is_object()) return false;
+ContentMgr::StoreRead ContentMgr::readLevelRecordFile() {
+  const plat::io::ReadResult file = plat::io::readFile(docPath(contentFileName), kMaxStoreBytes);
+  if (file.status == plat::io::ReadStatus::missing) return StoreRead::missing;
+  if (file.status == plat::io::ReadStatus::unreadable) {
+    stores::unreadable(docPath(contentFileName), file);
+    return StoreRead::unreadable;
+  }
+  auto j = file.ok() ? plat::json::parse(file.text) : std::nullopt;
+  if (!j || !j->is_object()) return StoreRead::damaged;
+  for (const char* key : {"fileprefix", "first", "last", "lastplayed", "managerVersion"})
+    if (const Json* m = plat::json::member(*j, key); m && !m->is_string()) return StoreRead::damaged;
+  for (const char* key : {"levelsplayedarray", "allfilesarray", "skippedpuzzles"})
+    if (const Json* m = plat::json::member(*j, key); m && !m->is_array()) return StoreRead::damaged;
   LevelRecord r;
   r.first = plat::json::stringOr(*j, "first", "");
   r.last = plat::json::stringOr(*j, "last", "");
   std::string lp = plat::json::stringOr(*j, "lastplayed", "00000");
   r.lastplayed = isLevelString(lp) ? lp : "00000";
+  // A set, not a search per entry: a long played list must not make the start quadratic.
+  std::unordered_set<std::string> seen;
   for (std::string& s :
        plat::json::getStringArray(*j, "levelsplayedarray").value_or(std::vector<std::string>{}))
-    if (isLevelString(s) && returnArrayPos(r.levelsplayedarray, s) == -1)
-      r.levelsplayedarray.push_back(std::move(s));
+    if (isLevelString(s) && seen.insert(s).second) r.levelsplayedarray.push_back(std::move(s));
   r.managerVersion = plat::json::stringOr(*j, "managerVersion", "");
   for (std::int64_t n :
        plat::json::getIntArray(*j, "skippedpuzzles", 1, 99999).value_or(std::vector<std::int64_t>{}))
     r.skippedpuzzles.push_back(static_cast<int>(n));
   main_ = std::move(r);
-  return true;
+  return StoreRead::ok;
 }
 
 void ContentMgr::rebuildRecord(const FirstLastArray& bounds) {
@@ -246,12 +257,25 @@ bool ContentMgr::checkAndRestoreContentData() {
   const FirstLastArray bounds = firstlastarray_;
   bool build = true;
   std::vector<int> skipped;  // carried over a rebuild that keeps the list's first level
-  if (plat::io::exists(docPath(contentFileName))) {
-    if (!readLevelRecordFile()) {
-      problem(std::string(contentFileName) + " cannot be read");
-      return false;
-    }
-    if (main_.managerVersion != managerVersion) return false;
+  StoreRead read = readLevelRecordFile();
+  if (read == StoreRead::unreadable) {
+    // Never written over this run: the game plays on a record rebuilt in memory, the next
+    // puzzle following the counter.
+    const FirstLastArray b = bounds.complete() ? bounds : FirstLastArray{kFallbackFirst, kFallbackLast};
+    rebuildRecord(b);
+    // The counter is kept in step with the record, so it is not saved over either this run.
+    const CounterRead c = readCounter();
+    lockProgress(c.status == StoreRead::ok ? c.t : rebuiltCounter(c));
+    return true;
+  }
+  if (read == StoreRead::ok && main_.managerVersion != managerVersion) {
+    stores::keepDamaged(docPath(contentFileName), "is of another version (" + main_.managerVersion + ")");
+    read = StoreRead::damaged;
+  } else if (read == StoreRead::damaged) {
+    stores::keepDamaged(docPath(contentFileName), "does not read as a level record");
+  }
+  // A damaged record is rebuilt like a missing one: the counter keeps the progress.
+  if (read == StoreRead::ok) {
     if (!bounds.complete()) {
       boundsMissing_ = true;
       return false;
@@ -302,6 +326,7 @@ bool ContentMgr::checkAndRestoreContentData() {
 }
 
 void ContentMgr::deleteAllContentData() {
+  if (progressLocked_) return;  // a file that could not be read is never destroyed
   plat::io::removeFile(docPath(contentFileName));
 }
 
@@ -333,6 +358,10 @@ void ContentMgr::deleteContentDataThenInit() {
 
 void ContentMgr::performInitialLogic() {
   if (!checkAndRestoreContentData()) deleteContentDataThenInit();
+  // The counter checked (kept aside and rebuilt when damaged, left alone when unreadable), then
+  // the two brought in step after a stop between them.
+  returnMainLevelsCompleted();
+  if (!progressLocked_) repairInterruptedProgress();
   if (verbose) {
     plat::log::write(std::string(45, '='));
     plat::log::write("contentMgr: list " + main_.first + " to " + main_.last + ", last played " +
@@ -356,9 +385,11 @@ bool ContentMgr::writeOneGameContentFile(std::string_view type) {
   j["managerVersion"] = main_.managerVersion;
   j["allfilesarray"] = main_.allfilesarray;
   j["skippedpuzzles"] = main_.skippedpuzzles;
-  if (plat::io::writeAtomic(docPath(contentFileName), plat::json::dump(j))) return true;
-  problem(std::string("could not write ") + contentFileName);
-  return false;
+  if (progressLocked_) {
+    stores::writeFailed(docPath(contentFileName), kNotSavedOver);
+    return true;  // the run holds it in memory
+  }
+  return stores::write(docPath(contentFileName), plat::json::dump(j));
 }
 
 // ---------------------------------------------------------------- puzzle info records
@@ -467,15 +498,94 @@ bool ContentMgr::recordLevelCompleted(std::string_view type, std::string_view le
     problem("recordLevelCompleted was given \"" + std::string(level) + "\", not a level string");
     return false;
   }
-  const std::string s(level);
+  markPlayed(std::string(level), true);
+  const bool wrote = writeOneGameContentFile(kMainType);
+  return incrementMainLevelsCompleted(1, 0) && wrote;
+}
+
+void ContentMgr::markPlayed(const std::string& s, bool report) {
   main_.lastplayed = s;
   if (returnArrayPos(main_.levelsplayedarray, s) == -1) {
     main_.levelsplayedarray.push_back(s);
     const std::int64_t n = stripZeroesReturnNum(s);
-    if (n == 10 || n % 50 == 0) flurryReportQuantityCompleted(n);
+    if (report && (n == 10 || n % 50 == 0)) flurryReportQuantityCompleted(n);
   }
-  const bool wrote = writeOneGameContentFile(kMainType);
-  return incrementMainLevelsCompleted(1, 0) && wrote;
+}
+
+bool ContentMgr::recordLevelSolved(std::string_view level, std::int64_t coins) {
+  if (!isLevelString(level)) {
+    problem("recordLevelSolved was given \"" + std::string(level) + "\", not a level string");
+    return false;
+  }
+  const ProgressTuple t = returnMainLevelsCompleted();
+  const int allTimeBefore = allTimePuzzlesPlayed_;
+  allTimePuzzlesPlayed_ = static_cast<int>(clampCount(std::int64_t{t.alltimepuzzles} + 1));
+  coins = std::clamp<std::int64_t>(coins, 0, kMaxCoins);
+  if (!writeCounter(clampCount(std::int64_t{t.completedlevels} + 1), clampCount(t.coins + coins))) {
+    allTimePuzzlesPlayed_ = allTimeBefore;
+    return false;
+  }
+  const std::string s(level);
+  markPlayed(s, true);
+  const int n = static_cast<int>(stripZeroesReturnNum(s));
+  if (const int pos = returnArrayPos(main_.skippedpuzzles, n); pos != -1)
+    main_.skippedpuzzles.erase(main_.skippedpuzzles.begin() + (pos - 1));
+  // The solve stands with the counter; a record not written is brought up at the next start.
+  writeOneGameContentFile(kMainType);
+  return true;
+}
+
+bool ContentMgr::recordLevelSkipped(std::string_view level) {
+  if (!isLevelString(level)) {
+    problem("recordLevelSkipped was given \"" + std::string(level) + "\", not a level string");
+    return false;
+  }
+  const std::string s(level);
+  const int n = static_cast<int>(stripZeroesReturnNum(s));
+  if (!isLevelInList(n)) {
+    problem("recordLevelSkipped was given " + s + ", not a level of the list");
+    return false;
+  }
+  const bool listed = returnArrayPos(main_.skippedpuzzles, n) != -1;
+  if (!listed && main_.skippedpuzzles.size() >= std::size_t(kMaxSkipped)) return false;
+  LevelRecord before = main_;
+  if (!listed) main_.skippedpuzzles.push_back(n);
+  markPlayed(s, true);
+  if (!writeOneGameContentFile(kMainType)) {
+    main_ = std::move(before);
+    return false;
+  }
+  // The skip stands with the record. A count not written is carried into the next counter write
+  // of this run, or added by the next start.
+  if (!incrementMainLevelsCompleted(1, 0)) ++owedLevels_;
+  return true;
+}
+
+bool ContentMgr::repairInterruptedProgress() {
+  if (main_.lastplayed == "00000") return true;  // the next puzzle follows the count
+  const std::optional<ProgressTuple> t = readCounterFile();
+  if (!t) return true;
+  const std::int64_t played = stripZeroesReturnNum(main_.lastplayed);
+  const std::int64_t count = t->completedlevels;
+  if (played == count) return true;
+  if (count == played + 1 && isLevelInList(count)) {
+    // A solve stopped after its counter write: the record follows the counter.
+    const std::string s = levelString(count);
+    markPlayed(s, false);
+    if (const int pos = returnArrayPos(main_.skippedpuzzles, int(count)); pos != -1)
+      main_.skippedpuzzles.erase(main_.skippedpuzzles.begin() + (pos - 1));
+    problem("the level record was one behind the counter; brought up to " + s);
+    return writeOneGameContentFile(kMainType);
+  }
+  if (played == count + 1 && returnArrayPos(main_.skippedpuzzles, int(played)) != -1) {
+    // A skip stopped after its record write: the counter follows the record, without coins.
+    allTimePuzzlesPlayed_ = static_cast<int>(clampCount(std::int64_t{t->alltimepuzzles} + 1));
+    problem("the counter was one behind the skip of " + main_.lastplayed + "; brought up");
+    return writeCounter(count + 1, t->coins);
+  }
+  problem("the level record (last played " + main_.lastplayed + ") and the counter (" +
+          std::to_string(count) + " completed) differ; left as they are");
+  return false;
 }
 
 void ContentMgr::flurryReportQuantityCompleted(std::int64_t levelNumber) {
@@ -484,53 +594,113 @@ void ContentMgr::flurryReportQuantityCompleted(std::int64_t levelNumber) {
 
 // ---------------------------------------------------------------- progress counter
 
-std::optional<ProgressTuple> ContentMgr::readCounterFile() {
-  auto text = plat::io::readText(docPath(mainLevelCounterFile), kMaxStoreBytes);
-  if (!text) return std::nullopt;
-  auto j = plat::json::parse(*text);
-  if (!j || !j->is_object()) return std::nullopt;
-  auto member = [&](const char* key, auto strip) -> std::optional<std::int64_t> {
+ContentMgr::CounterRead ContentMgr::readCounter() const {
+  CounterRead c;
+  c.file = plat::io::readFile(docPath(mainLevelCounterFile), kMaxStoreBytes);
+  if (c.file.status == plat::io::ReadStatus::missing) {
+    c.status = StoreRead::missing;
+    return c;
+  }
+  if (c.file.status == plat::io::ReadStatus::unreadable) {
+    c.status = StoreRead::unreadable;
+    return c;
+  }
+  c.status = StoreRead::damaged;
+  auto j = c.file.ok() ? plat::json::parse(c.file.text) : std::nullopt;
+  if (!j || !j->is_object()) return c;
+  auto member = [&](const char* key, auto strip) -> std::optional<int> {
     auto s = plat::json::getString(*j, key);
     if (!s) return std::nullopt;
     auto n = strip(*s);
     if (!n || *n < 0 || *n > kMaxCounterValue) return std::nullopt;
-    return n;
+    return static_cast<int>(*n);
   };
-  auto numgames = member("numgames", stripNumGameString);
-  auto fastest = member("fastest", stripFastestString);
-  if (!numgames || !fastest) return std::nullopt;
+  c.completed = member("numgames", stripNumGameString);
+  c.coins = member("fastest", stripFastestString);
+  c.alltime = member("alltimepuzzles", stripNumGameString);
+  if (!c.completed || !c.coins) return c;
+  c.status = StoreRead::ok;
+  c.t.completedlevels = *c.completed;
+  c.t.coins = *c.coins;
+  c.t.qtylevels = member("highest", stripNumGameString).value_or(listLength());
+  c.t.alltimepuzzles = c.alltime.value_or(*c.completed);
+  return c;
+}
+
+std::optional<ProgressTuple> ContentMgr::readCounterFile() {
+  CounterRead c = readCounter();
+  if (c.status != StoreRead::ok) return std::nullopt;
+  return c.t;
+}
+
+ProgressTuple ContentMgr::rebuiltCounter(const CounterRead& c) const {
+  // What still decodes stays; the completed count otherwise follows the level record (the two
+  // are kept in step), the coins the initial balance (nothing else knows them).
   ProgressTuple t;
-  t.completedlevels = static_cast<int>(*numgames);
-  t.coins = static_cast<int>(*fastest);
-  t.qtylevels = static_cast<int>(member("highest", stripNumGameString).value_or(listLength()));
-  t.alltimepuzzles = static_cast<int>(member("alltimepuzzles", stripNumGameString).value_or(*numgames));
+  const std::int64_t played = stripZeroesReturnNum(main_.lastplayed);
+  t.completedlevels = c.completed.value_or(static_cast<int>(clampCount(played)));
+  t.coins = c.coins.value_or(static_cast<int>(clampCount(Constants_.dialogue.initialCoins)));
+  t.qtylevels = listLength();
+  t.alltimepuzzles =
+      c.alltime.value_or(std::max(t.completedlevels, static_cast<int>(main_.levelsplayedarray.size())));
   return t;
 }
 
+void ContentMgr::lockProgress(const ProgressTuple& t) {
+  progressLocked_ = true;
+  memCounter_ = t;
+  owedLevels_ = 0;
+}
+
 ProgressTuple ContentMgr::returnMainLevelsCompleted() {
-  if (auto t = readCounterFile()) {
-    allTimePuzzlesPlayed_ = t->alltimepuzzles;
-    return *t;
+  if (progressLocked_) {
+    memCounter_.qtylevels = listLength();
+    allTimePuzzlesPlayed_ = memCounter_.alltimepuzzles;
+    return memCounter_;
   }
-  if (plat::io::exists(docPath(mainLevelCounterFile)))
-    problem(std::string(mainLevelCounterFile) + " cannot be read; starting it anew");
+  CounterRead c = readCounter();
+  if (c.status == StoreRead::ok) {
+    // A skip already in the record whose count could not be written yet.
+    c.t.completedlevels = static_cast<int>(clampCount(std::int64_t{c.t.completedlevels} + owedLevels_));
+    c.t.alltimepuzzles = static_cast<int>(clampCount(std::int64_t{c.t.alltimepuzzles} + owedLevels_));
+    allTimePuzzlesPlayed_ = c.t.alltimepuzzles;
+    return c.t;
+  }
+  if (c.status == StoreRead::unreadable) {
+    // Never written over: the run goes on with the progress in memory, saving none of it.
+    stores::unreadable(docPath(mainLevelCounterFile), c.file);
+    lockProgress(rebuiltCounter(c));
+    allTimePuzzlesPlayed_ = memCounter_.alltimepuzzles;
+    return memCounter_;
+  }
   ProgressTuple t;
-  t.coins = static_cast<int>(clampCount(Constants_.dialogue.initialCoins));
-  t.qtylevels = listLength();
-  allTimePuzzlesPlayed_ = 0;
-  writeCounter(0, t.coins);
+  if (c.status == StoreRead::damaged) {
+    stores::keepDamaged(docPath(mainLevelCounterFile), "does not read as a progress counter");
+    t = rebuiltCounter(c);
+  } else {
+    t.coins = static_cast<int>(clampCount(Constants_.dialogue.initialCoins));
+    t.qtylevels = listLength();
+  }
+  allTimePuzzlesPlayed_ = t.alltimepuzzles;
+  writeCounter(t.completedlevels, t.coins);
   return t;
 }
 
 bool ContentMgr::writeCounter(std::int64_t completed, std::int64_t coins) {
+  if (progressLocked_) {
+    memCounter_ = {static_cast<int>(clampCount(completed)), static_cast<int>(clampCount(coins)), listLength(),
+                   static_cast<int>(clampCount(allTimePuzzlesPlayed_))};
+    stores::writeFailed(docPath(mainLevelCounterFile), kNotSavedOver);
+    return true;  // the run holds it; nothing to carry over
+  }
   Json j = Json::object();
   j["numgames"] = compileNumGameString(clampCount(completed), rng_);
   j["fastest"] = compileFastestString(clampCount(coins), rng_);
   j["highest"] = compileNumGameString(listLength(), rng_);
   j["alltimepuzzles"] = compileNumGameString(clampCount(allTimePuzzlesPlayed_), rng_);
-  if (plat::io::writeAtomic(docPath(mainLevelCounterFile), plat::json::dump(j))) return true;
-  problem(std::string("could not write ") + mainLevelCounterFile);
-  return false;
+  if (!stores::write(docPath(mainLevelCounterFile), plat::json::dump(j))) return false;
+  owedLevels_ = 0;  // what was owed went into these numbers, or they were set outright
+  return true;
 }
 
 bool ContentMgr::writeMainLevelCounter(std::int64_t completedLevels, std::int64_t coins) {
@@ -658,9 +828,7 @@ bool ContentMgr::writeTextFileNewFastest(const Value& amount) {
     problem("writeTextFileNewFastest refused the award " + amount.toString());
     return false;
   }
-  if (plat::io::writeAtomic(docPath(tempFastestFileName), std::to_string(*n))) return true;
-  problem(std::string("could not write ") + tempFastestFileName);
-  return false;
+  return stores::write(docPath(tempFastestFileName), std::to_string(*n));
 }
 
 bool ContentMgr::readIncrementFastestFromFile() {

@@ -8,9 +8,11 @@
 // each a disguised number. Pending coin award "qxo_fastestholder.txt": plain decimal text.
 //
 // Every store is rewritten atomically; every number read from a store parses strictly, with a
-// fallback. Values that come from other stores or the network (the award text, the cloud sync,
-// the support restore) are taken only as whole numbers in range; anything else is refused with
-// a PROBLEM line and changes nothing. Nothing here throws.
+// fallback. A level record that does not read as one is kept beside as "ko_main_content.txt.damaged"
+// and rebuilt from the list and the counter, never by resetting the counter; one that cannot be
+// read at all is never written over (see returnMainLevelsCompleted). Values that come from other stores or
+// the network (the award text, the cloud sync, the support restore) are taken only as whole numbers in range;
+// anything else is refused with a PROBLEM line and changes nothing. Nothing here throws.
 //
 // The game has one puzzle type, "main"; operations take it as their type argument, and any
 // other type prints a PROBLEM line and is refused.
@@ -189,6 +191,22 @@ class ContentMgr {
   // level string is not five digits.
   bool recordLevelCompleted(std::string_view type, std::string_view levelString);
 
+  // The end of a puzzle solved in order, the counter first: one counter write holds the completed
+  // level, the all-time count and the level's coins, so a stop after it has the whole solve and a
+  // stop before it none. The level record follows (last played, played list, off the skip list);
+  // a start that finds it one behind the counter brings it up (repairInterruptedProgress). A
+  // failed counter write changes nothing, in memory or on disk, and answers false.
+  bool recordLevelSolved(std::string_view levelString, std::int64_t coins);
+  // A skip of the puzzle next in order, the record first: one record write holds the skip entry
+  // and the last played level; the counter follows (a start that finds it one behind adds the
+  // level). False, with nothing changed, when three are held or the record write failed.
+  bool recordLevelSkipped(std::string_view levelString);
+  // Start-up's mend of a solve or skip stopped between its two writes: a counter one level ahead
+  // of the record's last played level brings the record up; a record one ahead whose level is in
+  // the skip list brings the counter up. Any other difference is logged and left. True when the
+  // stores were in step or were brought in step.
+  bool repairInterruptedProgress();
+
   // Inner steps.
   bool checkAndRestoreContentData();
   void deleteContentDataThenInit();
@@ -203,8 +221,12 @@ class ContentMgr {
 
   // ---- progress counter, coins, skip list, support code
 
-  // The progress tuple, read from the counter (nothing cached). A missing or unreadable counter
-  // gives 0 levels, the initial coins, the list length and 0, and is written so.
+  // The progress tuple, read from the counter (nothing cached). A missing counter gives 0 levels,
+  // the initial coins, the list length and 0, and is written so. A damaged one is kept beside as
+  // "ruvud_counter.txt.damaged" and rebuilt: the members that still decode, the completed count
+  // from the level record, the initial coins when they are lost. One that cannot be read (no
+  // permission, I/O error, a folder in its place) is never written over: the run holds the
+  // progress in memory, and the level record is not saved over either, so the two stay in step.
   ProgressTuple returnMainLevelsCompleted();
   // Rewrites the counter with these numbers, the list length and the all-time count in memory;
   // the result is the write's. Numbers are kept within 0..kMaxCounterValue.
@@ -258,8 +280,21 @@ class ContentMgr {
   void problemAlert();
   // Bounds from a list text; nothing when it yields none.
   static std::optional<FirstLastArray> boundsFromText(std::string_view text);
-  // Decodes the level record file into main_; false when it yields nothing.
-  bool readLevelRecordFile();
+  enum class StoreRead { ok, missing, unreadable, damaged };
+  // Decodes the level record file into main_ when it reads as a record.
+  StoreRead readLevelRecordFile();
+  // The counter file: the tuple when it reads whole; the members that still decode otherwise.
+  struct CounterRead {
+    StoreRead status = StoreRead::missing;
+    plat::io::ReadResult file;
+    ProgressTuple t;
+    std::optional<int> completed, coins, alltime;
+  };
+  CounterRead readCounter() const;
+  ProgressTuple rebuiltCounter(const CounterRead& c) const;
+  // A record or counter that could not be read: the progress is held in memory for the run and
+  // neither file is written or deleted.
+  void lockProgress(const ProgressTuple& t);
   void rebuildRecord(const FirstLastArray& bounds);
   // The list in force from these bounds (buildFileLists takes the record's own).
   void buildFileListsFrom(const std::string& firstLevel, const std::string& lastLevel);
@@ -272,6 +307,9 @@ class ContentMgr {
   static std::optional<std::int64_t> wholeIn(const Value& v, std::int64_t lo, std::int64_t hi);
   std::optional<std::vector<int>> parseSkipText(std::string_view text) const;
   PuzzleInfo infoFor(std::string_view levelString) const;
+  // The record's side of a completed level, in memory: last played and, the first time, the
+  // played list with its analytics event.
+  void markPlayed(const std::string& levelString, bool report);
   int listLength() const { return static_cast<int>(main_.allfilesarray.size()); }
 
   plat::io::Folders folders_;
@@ -283,6 +321,9 @@ class ContentMgr {
   int allTimePuzzlesPlayed_ = 0;
   bool boundsMissing_ = false;    // the last check failed only because the list could not be read
   bool fallbackThisRun_ = false;  // the list opened but yielded no bounds: the stand-in is in force
+  int owedLevels_ = 0;            // skips in the record whose count the counter does not hold yet
+  bool progressLocked_ = false;   // the record or the counter could not be read: nothing saved over them
+  ProgressTuple memCounter_;      // the counter while progressLocked_
 };
 
 }  // namespace qp

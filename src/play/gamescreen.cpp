@@ -395,7 +395,8 @@ void Gamescreen::toggleGameAndButtons(bool on) {
     if (b) b->toggleButtons(true);
     if (r) r->setActive();
     if (s) s->toggleButtons(true);
-    setShakeListener(true);
+    // While a tutorial types on the board a shake must not scramble its tiles.
+    setShakeListener(!(tutorial() && (heatWaveTutorial || arcticOceanTutorial)));
     if (p) p->setActive();
     nowShaking = false;
   } else {

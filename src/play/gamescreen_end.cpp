@@ -47,6 +47,12 @@ bool isNextInOrder(const std::optional<PuzzleInfo>& info) {
   return next.indirectory != "BAD" && next.numberstring == info->numberstring;
 }
 
+// The coins a solve earns: the level's, a fixed 2 on a tutorial replay. Credited with the solve's
+// own store write; the end-of-puzzle dialogue only shows them.
+int coinsOfThisSolve(int level) {
+  return app().GBL->getBool("replayingTutorial") ? 2 : ContentMgr::returnCoinsThisLevel(level).coins;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- skip alert
@@ -113,22 +119,29 @@ void Gamescreen::tappedIconAlertButton(const std::string& name, const std::strin
   App& a = app();
   const int n = numberOf(puzzleInfo);
   if (id == "yes_skip") {
-    // The skip list first and the main save wiped, then the numbered save: a stop at any point
-    // leaves no copy of this puzzle that could be solved and counted a second time.
-    a.contentMgr->newSkippedPuzzle(n, "main");
-    if (a.syncMgr) a.syncMgr->setCloudSkippedList();
-    a.saveObject->wipeSavedQuillopGame("main");
+    // The numbered save first (unused until the puzzle is listed), then one record write that
+    // lists it and moves the last played level on, then the count, then the main save wiped: a
+    // stop at any point leaves the skip whole or not begun, and the start mends the count or
+    // drops a main save of a puzzle already counted.
     firstSaveOfSpecificSkipPuzzle("#1", true, n);
+    const bool listed = !a.GBL->getBool("replayingTutorial") && isNextInOrder(puzzleInfo)
+                            ? a.contentMgr->recordLevelSkipped(puzzleInfo->numberstring)
+                            : a.contentMgr->newSkippedPuzzle(n, "main");
+    if (listed) {
+      if (a.syncMgr) a.syncMgr->setCloudSkippedList();
+      a.saveObject->wipeSavedQuillopGame("main");
+    }
     sound("nice2");
-    skipToNextPuzzle();
+    a.saveObject->performInitialLogic();
+    if (continueNextLevel()) refreshStatusDisplay();
   } else if (id == "again_skip") {
     firstSaveOfSpecificSkipPuzzle("#1", true, n);
     a.saveObject->performInitialLogic();
     sound("nice2");
     if (isNextInOrder(puzzleInfo))
       skipToNextPuzzle();
-    else
-      continueNextLevel();
+    else if (continueNextLevel())
+      refreshStatusDisplay();
   } else if (id == "view_skipped") {
     sound("pop2");
     a.Constants->gameStage = "skippedscreen";
@@ -152,7 +165,8 @@ void Gamescreen::skipToNextPuzzle() {
   if (!a.GBL->getBool("replayingTutorial") && isNextInOrder(puzzleInfo))
     a.contentMgr->recordLevelCompleted("main", puzzleInfo->numberstring);
   a.saveObject->performInitialLogic();
-  continueNextLevel();
+  // No end-of-puzzle dialogue redraws the bar after a skip, and a tutorial's start does not.
+  if (continueNextLevel()) refreshStatusDisplay();
 }
 
 // ---------------------------------------------------------------- end of puzzle
@@ -165,17 +179,25 @@ void Gamescreen::playerCompletedLevel() {
   so.performInitialLogic();
   const int n = numberOf(puzzleInfo);
   const bool replaying = a.GBL->getBool("replayingTutorial");
-  if (cm.returnWhetherThisInSkippedList(n, "main")) {
-    cm.removeSkippedPuzzle(n, "main");
+  const int coins = coinsOfThisSolve(puzzleInfo ? puzzleInfo->levelnumber : 0);
+  // The solve is committed by one counter write (count and coins together, or the coins alone
+  // for a puzzle out of order); the saves are wiped only after it, so a stop or a failed write
+  // before it leaves the puzzle to be solved again, never counted twice.
+  const bool inSkipList = cm.returnWhetherThisInSkippedList(n, "main");
+  const bool inOrder = !replaying && isNextInOrder(puzzleInfo);
+  const bool committed = inOrder ? cm.recordLevelSolved(puzzleInfo->numberstring, coins)
+                                 : cm.incrementMainLevelsCompleted(0, coins);
+  if (!committed) {
+    plat::log::write("PROBLEM gamescreen: the solve of " + std::to_string(n) + " could not be stored");
+  } else if (inSkipList) {
+    if (!inOrder) cm.removeSkippedPuzzle(n, "main");  // in order, the solve's record took it off
     if (a.syncMgr) a.syncMgr->setCloudSkippedList();
     so.wipeSavedSkippedGame("main", Value(n));
     // A main save of this same puzzle would bring it back to be solved again.
     if (so.returnIfSavedGame("main") &&
         int(plat::json::getNumber(so.returnSavedQuillopData("main"), "levelnum").value_or(-1)) == n)
       so.wipeOneGameSaveData("main");
-    if (!replaying && isNextInOrder(puzzleInfo)) cm.recordLevelCompleted("main", puzzleInfo->numberstring);
   } else {
-    if (!replaying && isNextInOrder(puzzleInfo)) cm.recordLevelCompleted("main", puzzleInfo->numberstring);
     so.wipeOneGameSaveData("main");
   }
   toggleGameAndButtons(false);
@@ -211,7 +233,8 @@ void Gamescreen::showEndLevelDialogue() {
   for (char& ch : title) ch = char(std::toupper(static_cast<unsigned char>(ch)));
   const std::string subtitle = S[size_t(rnd.range(1, int(S.size())) - 1)];
   const int level = puzzleInfo ? puzzleInfo->levelnumber : 0;
-  EndgameParams params{title, subtitle, puzzleData.AnswerArray, level, puzzleData.PuzzleType};
+  EndgameParams params{
+      title, subtitle, puzzleData.AnswerArray, level, puzzleData.PuzzleType, coinsOfThisSolve(level)};
   auto* d = DiEndgame::create(makeName("gameend_"), GameDialogueHostRef(this, watch()), std::move(params),
                               statusBar());
   if (StatusBar* s = statusBar()) s->toFront();

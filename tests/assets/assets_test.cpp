@@ -366,6 +366,8 @@ std::optional<std::vector<std::string>> filesNamedBy(const std::string& name, co
   if (name == "gfx/typegfx/type_btn_") return each(w.typeCodes, looks);
   if (name == "gfx/typegfx/type_icon_" || name == "gfx/typegfx/type_definition_")
     return each(w.typeCodes, [&](const std::string& c) { return one(name + c + ".png"); });
+  if (name == "gfx/videos/definition_" || name == "gfx/videos/firstplay_")
+    return each(w.typeCodes, [&](const std::string& c) { return one(name + c + ".mp4"); });
   if (name == "gfx/typegfx/skip_type_")
     return each(w.typeCodes, [&](const std::string& c) { return one(name + c + "_up.png"); });
   if (name == "gfx/btn/btn_") return each(w.presets, looks);
@@ -429,7 +431,7 @@ NameWorld nameWorld(const qp::ConstantsHolder& c) {
   const int first = std::atoi(list.value("main_first", "0").c_str());
   const int last = std::atoi(list.value("main_last", "0").c_str());
   for (int n = first; n >= 1 && n <= last; ++n) {
-    char level[8];
+    char level[16];
     std::snprintf(level, sizeof level, "%05d", n);
     w.levels.push_back(level);
     const qp::PuzzleRecord p =
@@ -709,13 +711,15 @@ TEST(AssetsSettings, ServerAddressesHaveTheirSchemesAndPaths) {
     const char* prefix;
     const char* suffix;
   };
+  // Every build over https. The text files' base ships unset: a run asks no server until one is set.
   for (Want w : {Want{"baseTextFileURL", "https://", "/quillop/apptextfiles/"},
-                 {"baseTextFileURLAndroid", "http://", "/quillop/apptextfiles/"},
+                 {"baseTextFileURLAndroid", "https://", "/quillop/apptextfiles/"},
                  {"baseRestoreURL", "https://", "/quillop/restore/"},
-                 {"baseRestoreURLAndroid", "http://", "/quillop/restore/"}}) {
+                 {"baseRestoreURLAndroid", "https://", "/quillop/restore/"}}) {
     SCOPED_TRACE(w.key);
     ASSERT_TRUE(s["server"][w.key].is_string());
     std::string v = s["server"][w.key].get<std::string>();
+    if (v.empty() && std::strstr(w.key, "TextFile")) continue;
     EXPECT_EQ(v.rfind(w.prefix, 0), 0u);
     EXPECT_TRUE(v.size() > std::strlen(w.suffix) &&
                 v.compare(v.size() - std::strlen(w.suffix), std::string::npos, w.suffix) == 0);

@@ -1,4 +1,4 @@
-// The end-of-puzzle dialogue against a fake game scene: the coins credited at once, the
+// The end-of-puzzle dialogue against a fake game scene: the coins the solve credited shown, the
 // continue and share buttons, the rows of answers, the level number on the star.
 #include <gtest/gtest.h>
 
@@ -25,8 +25,10 @@ using qp::DiEndgame;
 
 class DiEndgameSeam : public qptest::DialogueTest {
  protected:
-  DiEndgame* open(int level, std::vector<std::string> answers = {"HEAT", "WAVE"}) {
-    qp::EndgameParams p{"AWESOME!", "You figured it out.", std::move(answers), level, "qx"};
+  // As the game scene opens it: the solve's coins are in the balance already, the dialogue shows them.
+  DiEndgame* open(int level, std::vector<std::string> answers = {"HEAT", "WAVE"}, int credited = 2) {
+    a().contentMgr->incrementMainLevelsCompleted(0, credited);
+    qp::EndgameParams p{"AWESOME!", "You figured it out.", std::move(answers), level, "qx", credited};
     auto* d = DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), p, bar.get());
     host->registry.open(d, true);
     if (qp::StatusBar* b = bar.get()) b->toFront();
@@ -39,20 +41,19 @@ class DiEndgameSeam : public qptest::DialogueTest {
   plat::Ref<qp::StatusBar> bar;
 };
 
-TEST_F(DiEndgameSeam, TheLevelsCoinsAreCreditedAtOnce) {
-  struct Case {
-    int level;
-    bool replaying;
-    int coins;
-  };
-  for (const Case& k : {Case{1, false, 2}, Case{49, false, 2}, Case{50, false, 3}, Case{250, false, 4},
-                        Case{750, false, 5}, Case{750, true, 2}}) {
-    SCOPED_TRACE(k.level);
-    gbl().set("replayingTutorial", k.replaying);
+TEST_F(DiEndgameSeam, ItShowsTheCoinsTheSolveCreditedAndAddsNoneItself) {
+  for (int credited : {2, 5}) {
+    SCOPED_TRACE(credited);
+    gbl().set("replayingTutorial", true);
     const int before = coins();
-    DiEndgame* d = open(k.level);
-    EXPECT_EQ(coins(), before + k.coins);
-    EXPECT_EQ(d->coinsCredited, k.coins);
+    DiEndgame* d = open(750, {"HEAT", "WAVE"}, 0);
+    EXPECT_EQ(coins(), before) << "no second credit by the dialogue";
+    host->registry.instantRemoveAllDialogues();
+    qp::EndgameParams p{"AWESOME!", "You figured it out.", {"HEAT", "WAVE"}, 750, "qx", credited};
+    d = DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), p, bar.get());
+    host->registry.open(d, true);
+    EXPECT_EQ(d->coinsCredited, credited);
+    EXPECT_EQ(coins(), before);
     EXPECT_FALSE(gbl().getBool("replayingTutorial", true));  // cleared at the end of new
     host->registry.instantRemoveAllDialogues();
   }

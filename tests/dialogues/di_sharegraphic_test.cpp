@@ -1,5 +1,6 @@
 // The share dialogue against a fake game scene: its texts by the solved flag, the share request in
-// the outbox, the refusal when the popup cannot be shown, and its three ways to close.
+// the outbox (the social popup, and the share sheet with its options on Apple devices), the refusal
+// when neither can be shown (with the simulator's own answer), and its three ways to close.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,8 @@ using qp::DiSharegraphic;
 
 class DiSharegraphicSeam : public qptest::DialogueTest {
  protected:
+  DiSharegraphicSeam() = default;
+  explicit DiSharegraphicSeam(qptest::AppFixture::Options o) : qptest::DialogueTest(std::move(o)) {}
   DiSharegraphic* open(bool isGameEnd, const std::string& level = "00042") {
     auto* d = DiSharegraphic::create(host->registry.generateName("sharegraphic_"), host->ref(),
                                      "gamecapture.png", f.documents(), isGameEnd, level);
@@ -119,6 +122,82 @@ TEST_F(DiSharegraphicSeam, ItLogsItsViewAndHasNoFade) {
   advance(500);
   EXPECT_FALSE(d->wasRemoved());
   EXPECT_EQ(d->alpha, 1.f);
+}
+
+qptest::AppFixture::Options appleSimulator() {
+  auto o = qptest::AppFixture::appleDevice();
+  o.device.simulator = true;
+  return o;
+}
+
+// On an Apple device: the system share sheet with its options.
+class AppleShare : public DiSharegraphicSeam {
+ protected:
+  AppleShare() : DiSharegraphicSeam(qptest::AppFixture::appleDevice()) {}
+  explicit AppleShare(qptest::AppFixture::Options o) : DiSharegraphicSeam(std::move(o)) {}
+};
+
+TEST_F(AppleShare, TheSheetGetsTheTextItemTheExcludedActivitiesAndTheShareButtonsBounds) {
+  const std::string fromTheApp =
+      "This puzzle is from the free QUILLOP PLUS app and you can find information about ";
+  for (bool solved : {true, false}) {
+    SCOPED_TRACE(solved);
+    DiSharegraphic* d = open(solved);
+    const plat::Bounds b = d->shareBtn->stageBounds();
+    ASSERT_TRUE(tapObject(d->shareBtn.get()));
+    const auto s = shares();
+    ASSERT_FALSE(s.empty());
+    const auto& r = s.back();
+    EXPECT_EQ(r.value("service", ""), "activity");
+    EXPECT_EQ(r.value("image", ""), f.docFile("gamecapture.png"));
+    EXPECT_EQ(
+        r.value("message", ""),
+        solved ? "I just solved this word puzzle. Can you solve it too? " + fromTheApp + "it here: " + site()
+               : "Can you please help me? This is a puzzle that I am trying to solve. Send me the answer if "
+                 "you can figure it out. " +
+                     fromTheApp + "the app here: " + site());
+    EXPECT_EQ(r.value("subject", "x"), "");  // the sheet takes two items: the image and the text
+    EXPECT_EQ(r.value("url", "x"), "");
+    EXPECT_EQ(r.value("excludedActivities", plat::json::Json::array()),
+              plat::json::Json({"UIActivityTypeAssignToContact", "UIActivityTypeAddToReadingList"}));
+    ASSERT_TRUE(r.contains("anchor"));
+    const auto& an = r["anchor"];
+    EXPECT_FLOAT_EQ(an.value("xMin", -1.f), b.xMin);
+    EXPECT_FLOAT_EQ(an.value("yMin", -1.f), b.yMin);
+    EXPECT_FLOAT_EQ(an.value("xMax", -1.f), b.xMax);
+    EXPECT_FLOAT_EQ(an.value("yMax", -1.f), b.yMax);
+    EXPECT_GT(b.xMax - b.xMin, 100.f);  // the button's real bounds, not an empty box
+    EXPECT_EQ(an.value("arrowDirections", plat::json::Json::array()), plat::json::Json({"up", "down"}));
+    EXPECT_FALSE(d->wasRemoved());
+    host->registry.instantRemoveAllDialogues();
+  }
+}
+
+TEST_F(AppleShare, WithoutTheSheetADeviceShowsItsErrorAndNothingIsShared) {
+  a().sys.apps.setPopupAvailable("activity", false);
+  DiSharegraphic* d = open(true);
+  ASSERT_TRUE(tapObject(d->shareBtn.get()));
+  ASSERT_FALSE(alertTitles().empty());
+  EXPECT_EQ(alertTitles().back(), "Error");
+  EXPECT_EQ(f.session().alerts().history().back().message,
+            "Can't display the view controller. Are you running iOS 7 or later?");
+  EXPECT_TRUE(shares().empty());
+  EXPECT_FALSE(d->wasRemoved());
+}
+
+class SimulatorShare : public AppleShare {
+ protected:
+  SimulatorShare() : AppleShare(appleSimulator()) {}
+};
+
+TEST_F(SimulatorShare, WithoutTheSheetTheSimulatorSaysItNeedsADeviceBuild) {
+  a().sys.apps.setPopupAvailable("activity", false);
+  DiSharegraphic* d = open(false);
+  ASSERT_TRUE(tapObject(d->shareBtn.get()));
+  ASSERT_FALSE(alertTitles().empty());
+  EXPECT_EQ(alertTitles().back(), "Build for device");
+  EXPECT_TRUE(shares().empty());
+  EXPECT_FALSE(d->wasRemoved());
 }
 
 }  // namespace

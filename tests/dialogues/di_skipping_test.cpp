@@ -2,6 +2,11 @@
 // into the game with the chosen puzzle, the way back and the back key.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,8 @@ using qp::DiSkipping;
 
 class DiSkippingScene : public qptest::DialogueTest {
  protected:
+  DiSkippingScene() = default;
+  explicit DiSkippingScene(qptest::AppFixture::Options o) : qptest::DialogueTest(std::move(o)) {}
   void SetUp() override {
     auto& sc = plat().scenes;
     sc.registerScene(DiSkipping::kName, [] { return std::make_unique<DiSkipping>(); });
@@ -161,6 +168,86 @@ TEST_F(DiSkippingFromTheGame, ViewSkippedDrawsTheThreeButtonsInTheirPlaces) {
   ASSERT_NE(panel, nullptr);
   EXPECT_GE(panel->stageBounds().xMin, 0.f);
   EXPECT_EQ(a().GBL->getString("anchors"), "center") << "the game's mode is back once the scene is built";
+}
+
+// A resources folder like the build's, with puzzle 5 given 20 letters and puzzle 7's file gone.
+qptest::AppFixture::Options damagedResources() {
+  namespace fs = std::filesystem;
+  static const fs::path dir = [] {
+    const fs::path assets = fs::path(QP_BINARY_DIR) / "assets";
+    const fs::path d = fs::temp_directory_path() / ("qp_skipres_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d / "puzzles");
+    for (const auto& e : fs::directory_iterator(assets))
+      if (e.path().filename() != "puzzles") fs::create_directory_symlink(e.path(), d / e.path().filename());
+    for (const auto& e : fs::directory_iterator(assets / "puzzles")) {
+      const std::string n = e.path().filename().string();
+      if (n == "ruvud_00005.xml" || n == "ruvud_00007.xml") continue;
+      fs::create_symlink(e.path(), d / "puzzles" / n);
+    }
+    std::ofstream(d / "puzzles" / "ruvud_00005.xml")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<puzzle>\n  <PuzzleType v=\"ag\"/>\n"
+           "  <Answers v=\"ABCDEFGHIJ,KLMNOPQRST\"/>\n"
+           "  <AlphaLetters v=\"A,B,C,D,E,F,G,H,I,J,K,L,M,N,O,P,Q,R,S,T\"/>\n"
+           "  <TobrinHint v=\"x\"/>\n  <ImageFileName v=\"ruvud_00005.jpg\"/>\n</puzzle>\n";
+    return d;
+  }();
+  qptest::AppFixture::Options o;
+  o.resources = dir.string();
+  return o;
+}
+
+class DiSkippingDamaged : public DiSkippingScene {
+ protected:
+  DiSkippingDamaged() : DiSkippingScene(damagedResources()) {}
+};
+
+// Letter sizes by letter count, the badge only with a puzzle file, through the queued change.
+TEST_F(DiSkippingDamaged, LetterSizesAndAMissingFileStillBuildTheScene) {
+  DiSkipping* s = enter({3, 5, 7});
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->numSkipButtons, 3);
+  struct Row {
+    int i;
+    float letterSize;
+    bool badge;
+  } rows[] = {{0, 28, true}, {1, 22, true}, {2, 28, false}};
+  for (const Row& r : rows) {
+    qp::ButtonUi* b = s->skipBtns[size_t(r.i)].get();
+    SCOPED_TRACE(b->name);
+    expectButtonDrawnAt(b, float(144 - a().Constants->centerOffsetX), 318.f + 200.f * float(r.i), 488, 180,
+                        b->name);
+    EXPECT_EQ(b->text->style().size, 36.f);
+    if (b->text2) EXPECT_EQ(b->text2->style().size, r.letterSize);
+    EXPECT_EQ(bool(b->covergfx2), r.badge);
+    if (b->text2) EXPECT_LE(b->text2->measuredWidth(), 488 - 2 * 12);
+  }
+  EXPECT_FALSE(s->skipBtns[2]->text2) << "no letters without the file";
+}
+
+TEST_F(DiSkippingScene, OnANotchEachButtonMovesByItsOwnShift) {
+  gbl().set("iPhoneX", "true");
+  DiSkipping* s = enter({12, 3, 42});
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->numSkipButtons, 3);
+  const float tops[] = {344, 507, 671};
+  const float left = float(144 - a().Constants->centerOffsetX) + 44;
+  for (int i = 0; i < 3; ++i)
+    expectButtonDrawnAt(s->skipBtns[size_t(i)].get(), left, tops[i], 488 * 0.82f, 180 * 0.82f,
+                        "skipBtn" + std::to_string(i + 1));
+  gbl().set("iPhoneX", "false");
+}
+
+TEST_F(DiSkippingScene, ASecondTapOrTheBackKeyDuringTheChangeAsksForNoSecondChange) {
+  DiSkipping* s = enter({42, 3});
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(tapName("skipBtn1"));
+  ASSERT_TRUE(tapObject(s->skipBtns[1].get()));  // before the queued change runs
+  EXPECT_EQ(gbl().get("activeSkippedPuzzle"), qp::Value(42));
+  s->onBackKeyEvent({"back", "up"});
+  EXPECT_NE(a().Constants->gameStage, "landing");
+  frames(2);
+  EXPECT_EQ(plat().scenes.currentName(), "transToGame");
 }
 
 }  // namespace

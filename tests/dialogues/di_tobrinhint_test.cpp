@@ -116,4 +116,32 @@ TEST_F(DiTobrinhintSeam, ItHasNoFadeAndNoBackButton) {
   EXPECT_FALSE(host->registry.handOverBackKey());
 }
 
+TEST_F(DiTobrinhintSeam, TheTapTextStandsByItsCornerAndANotchMovesThePulledOutPlace) {
+  DiTobrinhint* p = open();
+  advance(520);
+  const plat::Bounds tap = p->dialogue->find("tobrinhint_taphide")->stageBounds();
+  EXPECT_NEAR(tap.xMin, p->dialogue->x + 428, 0.5);
+  EXPECT_NEAR(tap.yMin, 70 + 480, 0.5);
+  host->registry.removeMajorDialogueFromList("tobrinhint");
+  gbl().set("iPhoneX", "true");
+  DiTobrinhint* n = open();
+  EXPECT_EQ(n->leftmostX, -795.f);
+  EXPECT_EQ(n->rightmostX, float(-795 + 546 + (a().Constants->viewW - 472) / 2));
+  gbl().set("iPhoneX", "false");
+}
+
+// A touch that begins on the pulled-out panel and ends outside it still pushes it back.
+TEST_F(DiTobrinhintSeam, ATouchEndingOutsideThePanelStillPushesItBack) {
+  DiTobrinhint* p = open();
+  advance(520);
+  const plat::Bounds b = p->dialogue->find("tobrinhint_text")->stageBounds();
+  touch(plat::TouchPhase::Began, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+  frames(1);
+  touch(plat::TouchPhase::Ended, 700, 1000);
+  frames(1);
+  EXPECT_FALSE(p->touchable);
+  advance(520);
+  EXPECT_EQ(p->currPosition, "left");
+}
+
 }  // namespace

@@ -66,9 +66,9 @@ TEST_F(DialogueRender, TheSkipQuestionOverTheGame) {
 }
 
 TEST_F(DialogueRender, TheEndOfAPuzzle) {
-  setProgress(11, 48);
+  setProgress(11, 50);  // the solve credited its 2 coins
   plat::Ref<qp::StatusBar> bar = makeStatusBar();
-  qp::EndgameParams p{"FANTASTIC!", "You solved the puzzle.", {"HEAT", "WAVE"}, 12, "qx"};
+  qp::EndgameParams p{"FANTASTIC!", "You solved the puzzle.", {"HEAT", "WAVE"}, 12, "qx", 2};
   auto* d = qp::DiEndgame::create("gameend_1", host->ref(), p, bar.get());
   host->registry.open(d, true);
   bar->toFront();  // the game scene keeps its status bar above this dialogue

@@ -350,7 +350,7 @@ TEST(ArrayUtilsNumbers, ReturnVectorDistPointsByDisplayRotation) {
                {10, 270, -10, 0},
                {2, 45, 1.41421356, -1.41421356}};
   for (const auto& c : cases) {
-    auto [x, y] = qp::returnVectorDist(c.len, c.deg);
+    auto [x, y] = qp::returnVectorDist(qp::Length{c.len}, qp::Degrees{c.deg});
     EXPECT_NEAR(x, c.x, 1e-6) << c.deg;
     EXPECT_NEAR(y, c.y, 1e-6) << c.deg;
   }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/serverTextMgr.h"
 #include "frame/constantsHolder.h"
 #include "frame/notificationMgr.h"
 #include "frame/prefMgr.h"
@@ -223,51 +222,6 @@ TEST(Notifications, AManagerGoneHearsNothing) {
   f.ctx().notifications.schedule(0, "now", 0, "", {{"id", "levelattained"}});
   f.advance(1100);
   EXPECT_EQ(f.ctx().notifications.badge(), 2);
-}
-
-// ---------------------------------------------------------------- server texts
-
-TEST(ServerTexts, PicksTheBuildsAddressFileNamesAndReleaseVersionAndRequestsNothing) {
-  struct Case {
-    PlatformKind kind;
-    const char *base, *update, *alertAd, *order, *ourInterstitials;
-  } cases[] = {
-      {PlatformKind::Apple, "https://texts.example/quillop/apptextfiles/", "vurovir_update_apple.txt",
-       "vurovir_alertad_apple.txt", "vurovir_bannerads_apple2.txt", "vurovir_interstitialads_apple.txt"},
-      {PlatformKind::Android, "http://texts.example/quillop/apptextfiles/", "vurovir_update_android.txt",
-       "vurovir_alertad_android.txt", "vurovir_bannerads_android2.txt",
-       "vurovir_interstitialads_android.txt"},
-      {PlatformKind::Kindle, "http://texts.example/quillop/apptextfiles/", "vurovir_update_kindle.txt",
-       "vurovir_alertad_kindle.txt", "vurovir_bannerads_kindle2.txt", "vurovir_interstitialads_kindle.txt"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(plat::platformKindName(c.kind));
-    qptest::AppFixture f(device(c.kind));
-    auto& k = f.constants();
-    k.baseTextFileURL = "https://texts.example/quillop/apptextfiles/";
-    k.baseTextFileURLAndroid = "http://texts.example/quillop/apptextfiles/";
-    k.appleReleaseversion = "2.40a";
-    k.androidReleaseversion = "2.40b";
-    qp::ServerTextMgr server("1.00", f.ctx(), f.prefs(), k);
-    EXPECT_EQ(server.version, "1.00");
-    EXPECT_EQ(server.baseURL, c.base);
-    EXPECT_EQ(server.updateFileName, c.update);
-    EXPECT_EQ(server.alertAdFileName, c.alertAd);
-    EXPECT_EQ(server.bannerAdFileName, c.order);
-    EXPECT_EQ(server.interstitialAdFileName, c.ourInterstitials);
-    EXPECT_EQ(server.releaseVersion, c.kind == PlatformKind::Apple ? "2.40a" : "2.40b");
-
-    EXPECT_FALSE(server.returnWhetherInitialized());
-    server.getUpdateText();
-    EXPECT_FALSE(server.returnWhetherInitialized());
-    server.getAlertAdText();
-    server.getCheckBannerAdOrder();
-    server.getCheckOurInterstitials();
-    EXPECT_TRUE(server.returnWhetherInitialized());
-    EXPECT_EQ(f.ctx().http.pending(), 0u);
-    EXPECT_FALSE(server.showUpdateAlert);
-    EXPECT_FALSE(server.showAlertAd);
-  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,6 +21,7 @@
 #include "frame/constantsHolder.h"
 #include "frame/prefMgr.h"
 #include "frame/startup.h"
+#include "frame/storeHealth.h"
 #include "platform/display/backend.h"
 #include "platform/io/files.h"
 #include "platform/io/json_util.h"
@@ -27,6 +29,7 @@
 #include "platform/system/log.h"
 #include "play/contentMgr.h"
 #include "support/app_fixture.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -231,7 +234,7 @@ TEST_F(AppleReminders, ArrivalsCountTheBadgeDownAndDeletingClearsIt) {
 
 // ---------------------------------------------------------------- the bookkeeping file
 
-TEST_F(AppleReminders, AnUnusableBookkeepingFileIsReplacedAndThePendingOnesCancelled) {
+TEST_F(AppleReminders, AMissingFileStartsFreshAndADamagedOneKeepsThePendingReminders) {
   const Json fresh = Json::parse(R"({"levelattained":{"systemid":"","dateset":"","set":false,"info":0},
       "inactive10days":{"systemid":"","dateset":"","set":false,"info":0},
       "inactive1month":{"systemid":"","dateset":"","set":false,"info":0},
@@ -259,6 +262,7 @@ TEST_F(AppleReminders, AnUnusableBookkeepingFileIsReplacedAndThePendingOnesCance
     std::optional<std::string> text;  // nothing: no file
     bool usable;
   } cases[] = {
+      {"huge", std::string(2u << 20, ' '), false},
       {"missing", std::nullopt, false},
       {"empty", "", false},
       {"garbage", "{\"levelattained\":", false},
@@ -280,17 +284,57 @@ TEST_F(AppleReminders, AnUnusableBookkeepingFileIsReplacedAndThePendingOnesCance
     service().schedule(5 * kDay, "an old reminder", 1, "", {{"id", "levelattained"}});
     service().setBadge(4);
 
+    completed = 7;
     auto mgr = make();
     if (c.usable) {
       EXPECT_EQ(plat::io::readText(notesPath()), c.text) << "used as read";
       EXPECT_EQ(service().pending().size(), 1u);
       EXPECT_EQ(mgr->masterArray, good);
-    } else {
+    } else if (!c.text) {  // a first start
       EXPECT_EQ(notes(), fresh);
       EXPECT_EQ(mgr->masterArray, fresh);
       EXPECT_TRUE(service().pending().empty());
+    } else {  // damaged: kept beside, the reminder still pending stands and is noted again
+      EXPECT_TRUE(plat::io::readText(notesPath() + ".damaged") == c.text) << "kept beside";
+      ASSERT_EQ(service().pending().size(), 1u);
+      const Json* e = mgr->entry("levelattained");
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ((*e)["systemid"], service().pending()[0].id);
+      EXPECT_EQ((*e)["set"], true);
+      EXPECT_EQ((*e)["info"], 7);
+      EXPECT_EQ(notes(), mgr->masterArray);
+      plat::io::removeFile(notesPath() + ".damaged");
     }
     EXPECT_EQ(service().badge(), 0);
+  }
+}
+
+// A damaged file with nothing pending: the three reminders of the last solve, counted from its day.
+TEST_F(Reminders, ADamagedFileWithNothingPendingSchedulesTheLastSolvesRemindersStillAhead) {
+  struct Case {
+    int daysAgo;       // the last streak date; -1: none known (today)
+    size_t scheduled;  // reminders still ahead
+  };
+  for (const Case& c : {Case{-1, 3}, Case{0, 3}, Case{5, 2}, Case{12, 1}, Case{40, 0}}) {
+    SCOPED_TRACE(c.daysAgo);
+    service().cancelAll();
+    f.prefs().resetStreakTable();
+    if (c.daysAgo >= 0) {
+      plat::Calendar then;
+      then.setFixed(kStart - c.daysAgo * kDay);
+      f.prefs().addDateToStreak(qp::todayShortDate(then));
+    }
+    ASSERT_TRUE(plat::io::writeAtomic(notesPath(), "{\"levelattained\":"));
+    completed = 7;
+    auto mgr = make();
+    const auto pending = service().pending();
+    ASSERT_EQ(pending.size(), c.scheduled);
+    for (const auto& n : pending) {
+      EXPECT_GT(n.due, kStart);
+      EXPECT_NE(n.alert.find("Level #"), std::string::npos);
+    }
+    if (c.scheduled == 3) EXPECT_LE(pending[0].due, kStart + 2 * kDay);
+    EXPECT_EQ(notes(), mgr->masterArray);
   }
 }
 
@@ -305,7 +349,7 @@ TEST_F(Reminders, TheBookkeepingFileIsRewrittenWholeOrNotAtAll) {
   mgr->puzzleEndSetNotifications(9);
   plat::io::setWriteFaultHook(nullptr);
   EXPECT_EQ(plat::io::readText(notesPath()), before) << "a failed rewrite leaves the old file whole";
-  EXPECT_TRUE(log.contains("PROBLEM notificationMgr"));
+  EXPECT_TRUE(log.contains("PROBLEM store: could not save " + notesPath()));
   EXPECT_EQ(mgr->entry("levelattained")->at("info"), 9) << "the record stays in memory";
   // No temporary file is left behind in the documents folder.
   for (const auto& e : std::filesystem::directory_iterator(f.documents()))
@@ -491,6 +535,41 @@ TEST(LaunchFromAReminder, AfterAnUpdateTheReminderComesFirstAndTheNewPuzzlesAtTh
   player.plat().runtime.advance(2010);
   EXPECT_EQ(alerts.size(), 2u);
   EXPECT_EQ(player.played(), (std::vector<std::string>{"success4", "success3", "success3"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A bookkeeping file that is there but cannot be read: the pending reminders stay, the file is not
+// written over, deleted or replaced, and the start reports it.
+TEST_F(Reminders, AnUnreadableBookkeepingFileIsLeftAsItIsAndThePendingOnesStay) {
+  auto playOn = [&] {
+    qp::stores::resetRun();
+    service().cancelAll();
+    service().schedule(5 * kDay, "an old reminder", 1, "", {{"id", "levelattained"}});
+    auto mgr = make();
+    if (service().pending().size() != 1) return 10;
+    mgr->puzzleEndSetNotifications(8);  // play goes on: the reminders are set, the file is not written
+    if (service().pending().size() != 3) return 11;
+    if (qp::stores::report().unreadable.size() != 1) return 12;
+    return 0;
+  };
+  std::filesystem::create_directory(notesPath());
+  EXPECT_EQ(playOn(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(notesPath()));
+  std::filesystem::remove(notesPath());
+
+  ASSERT_TRUE(plat::io::writeAtomic(notesPath(), "kept"));
+  ::chmod(notesPath().c_str(), 0000);
+  qptest::openToEveryone(f.documents());
+  const int code = qptest::runUnprivileged(playOn);
+  ::chmod(notesPath().c_str(), 0644);
+  if (code == qptest::kCannotDropPrivileges)
+    std::cout << "[ SKIPPED  ] no-permission case: cannot switch to an unprivileged uid here\n";
+  else
+    EXPECT_EQ(code, 0);
+  EXPECT_EQ(plat::io::readText(notesPath()), "kept");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "frame/saveGameMgr.h"
+#include "frame/storeHealth.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,6 +14,7 @@
 #include "platform/io/json_util.h"
 #include "platform/system/log.h"
 #include "support/harness.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -148,6 +151,7 @@ TEST_F(SaveFolder, UnusableMainFilesStartAfresh) {
   };
   const Case cases[] = {
       {"zero bytes", ""},
+      {"huge", std::string(2u << 20, ' ') + "{}"},
       {"not JSON", "saved=true"},
       {"truncated", plat::json::dump(savedRecord(17)).substr(0, 60)},
       {"an array", "[1,2,3]"},
@@ -195,7 +199,8 @@ TEST_F(SaveFolder, UnusableMainFilesStartAfresh) {
     EXPECT_FALSE(s->returnIfSavedGame("main"));
     EXPECT_EQ(s->returnSavedQuillopData("main"), qp::emptySavedRecord(kVersion));
     EXPECT_EQ(readJson("quil_main.txt"), qp::emptySavedRecord(kVersion));
-    EXPECT_TRUE(log.contains("PROBLEM saveGameMgr: quil_main.txt is not a usable saved game"));
+    EXPECT_TRUE(log.contains("is not a usable saved game"));
+    EXPECT_TRUE(read("quil_main.txt.damaged") == c.text) << "kept beside, nothing of it lost";
   }
 }
 
@@ -317,9 +322,9 @@ TEST_F(SaveFolder, BoardStateThatCannotBeReadBackIsNotWritten) {
   s->saveQuillopGame("main", "ruvud_00005.xml", 5, "documents", board_, false, Value());
   const std::optional<std::string> before = read("quil_main.txt");
   board_.helpers = Json::array({"yes"});
-  plat::log::Capture log;
+  const int failedBefore = qp::stores::writeFailures();
   s->saveQuillopGame("main", "ruvud_00005.xml", 5, "documents", board_, false, Value());
-  EXPECT_TRUE(log.contains("PROBLEM saveQuillopGame"));
+  EXPECT_EQ(qp::stores::writeFailures(), failedBefore + 1) << "a refused save is a failed save";
   EXPECT_EQ(read("quil_main.txt"), before);
   board_.helpers = helperInfo();
   s->saveQuillopGame("main", "ruvud_00999.xml", 999, "documents", board_, false, Value());  // not in the list
@@ -385,15 +390,16 @@ TEST_F(SaveFolder, FailedWritesKeepTheOldFile) {
   EXPECT_EQ(s->returnSavedQuillopData("main"), savedRecord(6));  // in memory the new state
   EXPECT_FALSE(s->wipeOneGameSaveData("main"));
   EXPECT_EQ(read("quil_main.txt"), before);
-  // A corrupt file that cannot be replaced stays as it was, and the run starts afresh in memory.
+  // A corrupt file is kept beside even when no fresh one can be written; the run starts afresh
+  // in memory.
   plat::io::setWriteFaultHook(nullptr);
   write("quil_main.txt", "garbage");
   plat::io::setWriteFaultHook([](std::size_t) { return false; });
   auto again = open();
   EXPECT_FALSE(again->returnIfSavedGame("main"));
-  EXPECT_EQ(read("quil_main.txt"), "garbage");
+  EXPECT_EQ(read("quil_main.txt.damaged"), "garbage");
   plat::io::setWriteFaultHook(nullptr);
-  EXPECT_EQ(files(), (std::set<std::string>{"quil_main.txt"}));  // no temporaries left behind
+  EXPECT_EQ(files(), (std::set<std::string>{"quil_main.txt.damaged"}));  // no temporaries left behind
 }
 
 TEST_F(SaveFolder, UnknownSlotNames) {
@@ -430,6 +436,62 @@ TEST(SaveGameLevels, RangeFromLevelStrings) {
     SCOPED_TRACE(std::string(c.first) + ".." + c.last);
     EXPECT_EQ(qp::levelRangeFromStrings(c.first, c.last), c.want);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A saved game that is there but cannot be read (a folder in its place, no permission): never
+// written over or deleted in that run, the puzzle plays from nothing, the player is told.
+TEST_F(SaveFolder, AnUnreadableSavedGameIsNeverWrittenOverOrDeleted) {
+  for (const char* name : {"quil_main.txt", "quil_main_17.txt"}) {
+    SCOPED_TRACE(name);
+    const bool mainFile = std::string(name) == "quil_main.txt";
+    const std::string path = dir_.file(name);
+    // Opens the store, plays on with saves and wipes, and tells whether the file held out.
+    auto playOn = [&] {
+      qp::stores::resetRun();
+      auto s = open();
+      if (s->returnIfSavedGame("main")) return 10;
+      if (!mainFile && s->initializeSaveDataForSkippedPuzzle("main", 17)) return 11;
+      s->saveQuillopGame("main", "ruvud_00017.xml", 17, "documents", board_, !mainFile, Value(17));
+      if (mainFile) s->wipeOneGameSaveData("main");
+      s->wipeSavedSkippedGame("main", 17);
+      s->performInitialLogic();
+      if (qp::stores::report().unreadable.size() != 1) return 12;
+      return 0;
+    };
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(playOn(), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    std::filesystem::remove(path);
+
+    const std::string kept = plat::json::dump(savedRecord(17));
+    write(name, kept);
+    ::chmod(path.c_str(), 0000);
+    qptest::openToEveryone(dir_.path());
+    const int code = qptest::runUnprivileged(playOn);
+    ::chmod(path.c_str(), 0644);
+    if (code == qptest::kCannotDropPrivileges)
+      std::cout << "[ SKIPPED  ] no-permission case: cannot switch to an unprivileged uid here\n";
+    else
+      EXPECT_EQ(code, 0);
+    EXPECT_EQ(read(name), kept);
+    std::filesystem::remove(path);
+  }
+}
+
+TEST_F(SaveFolder, ADamagedSkippedSaveIsKeptBesideAndAnotherVersionLeftInPlace) {
+  auto s = open();
+  write("quil_main_17.txt", "{\"saved\":tr");
+  EXPECT_FALSE(s->initializeSaveDataForSkippedPuzzle("main", 17));
+  EXPECT_EQ(read("quil_main_17.txt.damaged"), "{\"saved\":tr");
+  Json other = savedRecord(17);
+  other["saveversion"] = "version0";
+  writeJson("quil_main_17.txt", other);
+  EXPECT_FALSE(s->initializeSaveDataForSkippedPuzzle("main", 17));
+  EXPECT_EQ(readJson("quil_main_17.txt"), other);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -372,6 +375,107 @@ TEST(StartupSystemEvents, BadgeIsLeftAloneOffApple) {
   qp::onSystemEvent({"applicationResume"});
   EXPECT_EQ(l.fx.ctx().notifications.badge(), 3);
   EXPECT_TRUE(l.fx.plat().device.statusBarHidden);
+}
+
+}  // namespace
+
+namespace {
+
+// A start on stores that were damaged or cannot be read: progress kept or rebuilt, never reset,
+// and the player told once, by the host.
+TEST(StartupStores, DamagedOrUnreadableStoresAreToldAndProgressIsKept) {
+  struct Case {
+    const char* what;
+    const char* file;
+    bool folder;  // a folder in its place, else damaged text
+    const char* title;
+  };
+  for (const Case& c : {Case{"damaged record", "ko_main_content.txt", false, "PROGRESS REPAIRED!"},
+                        Case{"damaged counter", "ruvud_counter.txt", false, "PROGRESS REPAIRED!"},
+                        Case{"damaged saved game", "quil_main.txt", false, "PROGRESS REPAIRED!"},
+                        Case{"unreadable record", "ko_main_content.txt", true, "CANNOT READ PROGRESS!"},
+                        Case{"unreadable counter", "ruvud_counter.txt", true, "CANNOT READ PROGRESS!"}}) {
+    SCOPED_TRACE(c.what);
+    Launch l;
+    {
+      qp::App& a = l.start();
+      for (const char* lv : {"00001", "00002", "00003", "00004"})
+        a.contentMgr->recordLevelCompleted("main", lv);
+      a.contentMgr->incrementMainLevelsCompleted(0, 25);
+    }
+    l.game.reset();
+    const std::string path = l.fx.docFile(c.file);
+    ASSERT_TRUE(plat::io::removeFile(path));
+    if (c.folder)
+      ASSERT_TRUE(plat::io::makeDirs(path));
+    else
+      ASSERT_TRUE(plat::io::writeAtomic(path, "{\"numgames\":"));
+    const std::size_t shown = l.fx.ctx().alerts.history().size();
+    qp::App& a = l.start();
+    const qp::ProgressTuple t = a.contentMgr->returnMainLevelsCompleted();
+    EXPECT_EQ(t.completedlevels, 4) << "never reset";
+    EXPECT_EQ(a.contentMgr->returnNextPuzzleData("main").numberstring, "00005");
+    const auto& alerts = l.fx.ctx().alerts.history();
+    ASSERT_EQ(alerts.size(), shown + 1);
+    EXPECT_EQ(alerts.back().title, c.title);
+    EXPECT_NE(alerts.back().message.find(path), std::string::npos) << alerts.back().message;
+    EXPECT_NE(alerts.back().message.find("--   Tobrin Vastel   --"), std::string::npos);
+    EXPECT_EQ(alerts.back().buttons, std::vector<std::string>{"OK"});
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t countTitled(const qptest::AppFixture& fx, const std::string& title) {
+  std::size_t n = 0;
+  for (const auto& al : const_cast<qptest::AppFixture&>(fx).ctx().alerts.history()) n += al.title == title;
+  return n;
+}
+
+// A full disk mid-run: the first failed save is told once, with the folder and the reason; later
+// saves keep trying and succeed once there is room again.
+TEST(StartupStores, AFailedSaveIsToldOnceAndTheNextSavesTryAgain) {
+  Launch l;
+  qp::App& a = l.start();
+  ASSERT_EQ(countTitled(l.fx, "CANNOT SAVE!"), 0u);
+  plat::io::setWriteFaultHook([](std::size_t) { return false; });
+  EXPECT_FALSE(a.contentMgr->incrementMainLevelsCompleted(1, 5));
+  a.prefObject->setPref("soundEnabled", "false");
+  plat::io::setWriteFaultHook(nullptr);
+  ASSERT_EQ(countTitled(l.fx, "CANNOT SAVE!"), 1u);
+  const auto& told = l.fx.ctx().alerts.history();
+  auto it = std::find_if(told.begin(), told.end(), [](const auto& al) { return al.title == "CANNOT SAVE!"; });
+  EXPECT_NE(it->message.find(l.fx.documents()), std::string::npos) << it->message;
+  EXPECT_NE(it->message.find(std::strerror(ENOSPC)), std::string::npos) << it->message;
+  EXPECT_NE(it->message.find("--   Tobrin Vastel   --"), std::string::npos);
+
+  // Room again: the next saves land, and the player is not told again.
+  EXPECT_TRUE(a.contentMgr->incrementMainLevelsCompleted(1, 5));
+  a.prefObject->setPref("soundEnabled", "false");
+  EXPECT_NE(
+      plat::io::readText(l.fx.docFile("rivu_pref_version1A.txt")).value_or("").find("soundEnabled=false"),
+      std::string::npos);
+  EXPECT_EQ(countTitled(l.fx, "CANNOT SAVE!"), 1u);
+}
+
+// An unreadable preference file is told at start with the other stores; saves that leave it alone
+// on purpose are not told again as failures.
+TEST(StartupStores, AnUnreadablePreferenceFileIsToldAtStartOnly) {
+  Launch l;
+  l.start();
+  l.game.reset();
+  const std::string prefs = l.fx.docFile("rivu_pref_version1A.txt");
+  ASSERT_TRUE(plat::io::removeFile(prefs));
+  ASSERT_TRUE(plat::io::makeDirs(prefs));
+  qp::App& a = l.start();
+  ASSERT_EQ(countTitled(l.fx, "CANNOT READ PROGRESS!"), 1u);
+  EXPECT_NE(l.fx.ctx().alerts.history().back().message.find(prefs), std::string::npos);
+  a.prefObject->setPref("soundEnabled", "false");
+  a.contentMgr->incrementMainLevelsCompleted(1, 5);
+  EXPECT_EQ(countTitled(l.fx, "CANNOT SAVE!"), 0u);
+  EXPECT_TRUE(std::filesystem::is_directory(prefs));
 }
 
 }  // namespace

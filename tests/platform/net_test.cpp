@@ -1,6 +1,14 @@
 #include "platform/net/http.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include <algorithm>
 #include <chrono>
@@ -560,3 +568,174 @@ TEST(HttpLifetimeTest, DestroyingHttpMidTransferRemovesTheTemporaryFile) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the virtual clock meets sockets
+
+namespace {
+
+double wallMsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Frames as fast as the loop can go (no sleeping between them) until the request has ended.
+double virtualMsUntilEnded(plat::Runtime& runtime, Recorder& rec, double& wallMs) {
+  const double v0 = runtime.now();
+  const auto w0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 1000000 && !rec.ended(); ++i) runtime.advance(16);
+  wallMs = wallMsSince(w0);
+  return runtime.now() - v0;
+}
+
+}  // namespace
+
+TEST_F(HttpTest, WhileARequestIsInFlightTheVirtualClockKeepsToTheWallClock) {
+  struct Case {
+    const char* path;
+    long timeoutMs;
+    bool error;
+  } cases[] = {{"/delay/300", 0, false}, {"/delay/3000", 250, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Recorder rec;
+    RequestOptions opts;
+    opts.timeoutMs = c.timeoutMs;
+    http.request(srv.url(c.path), rec.listener(), opts);
+    double wall = 0;
+    const double virt = virtualMsUntilEnded(runtime, rec, wall);
+    ASSERT_TRUE(rec.ended());
+    EXPECT_EQ(rec.last().isError, c.error);
+    // Never ahead of the wall clock by more than the frame that delivers the end...
+    EXPECT_LE(virt, wall + 1000.0 / 60 + 1);
+    // ...and a time-out of 250 ms is 250 ms on the virtual clock too.
+    EXPECT_GE(virt, (c.timeoutMs ? double(c.timeoutMs) : 300.0) - 2 * 1000.0 / 60);
+  }
+}
+
+TEST_F(HttpTest, WithoutRequestsOrWithoutPacingTheVirtualClockRunsFree) {
+  const auto w0 = std::chrono::steady_clock::now();
+  runtime.advance(20000);
+  EXPECT_LT(wallMsSince(w0), 5000.0) << "no request in flight";
+
+  http.setWallClockPacing(false);
+  Recorder rec;
+  const auto id = http.request(srv.url("/delay/2000"), rec.listener());
+  runtime.advance(10000);
+  EXPECT_FALSE(rec.ended()) << "ten virtual seconds passed in much less real time";
+  http.cancel(id);
+}
+
+// ---------------------------------------------------------------- certificates
+
+namespace {
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen((cmd + " 2>&1").c_str(), "r")) {
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    if (::pclose(p) != 0) out += "\n(failed)";
+  }
+  return out;
+}
+
+int freePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin_port);
+  ::close(fd);
+  return port;
+}
+
+bool accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(std::uint16_t(port));
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// A TLS server on the loopback (openssl s_server serving the files of its folder) whose
+// certificate for 127.0.0.1 is signed by a certificate authority made for the test, beside an
+// unrelated authority.
+class TlsServer {
+ public:
+  explicit TlsServer(const qptest::TempDir& dir) : dir_(dir) {
+    const std::string d = dir.path();
+    const std::string log = run(
+        "cd " + d +
+        " && openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=TestCA"
+        " && openssl req -x509 -newkey rsa:2048 -nodes -keyout other.key -out other.pem -days 2 -subj "
+        "/CN=Other"
+        " && openssl req -newkey rsa:2048 -nodes -keyout srv.key -out srv.csr -subj /CN=127.0.0.1"
+        " && printf 'subjectAltName=IP:127.0.0.1\\n' > ext.cnf"
+        " && openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out srv.pem -days 2"
+        " -extfile ext.cnf");
+    if (log.find("(failed)") != std::string::npos) {
+      error_ = log;
+      return;
+    }
+    writeFile(dir.file("hello.txt"), "hello over tls");
+    port_ = freePort();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      if (::chdir(d.c_str()) != 0) ::_exit(127);
+      const std::string accept = std::to_string(port_);
+      ::execlp("openssl", "openssl", "s_server", "-quiet", "-WWW", "-accept", accept.c_str(), "-cert",
+               "srv.pem", "-key", "srv.key", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int i = 0; i < 500 && !accepts(port_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!accepts(port_)) error_ = "openssl s_server did not start";
+  }
+  ~TlsServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& error() const { return error_; }
+  std::string url(const std::string& path) const {
+    return "https://127.0.0.1:" + std::to_string(port_) + path;
+  }
+  std::string file(const std::string& name) const { return dir_.file(name); }
+
+ private:
+  const qptest::TempDir& dir_;
+  std::string error_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+}  // namespace
+
+TEST_F(HttpTest, HttpsAnswerCountsOnlyWithACertificateOfATrustedAuthority) {
+  qptest::TempDir tlsDir;
+  TlsServer tls(tlsDir);
+  ASSERT_TRUE(tls.error().empty()) << tls.error();
+  struct Case {
+    const char* what;
+    std::string ca;  // empty: the system's authorities
+    bool ok;
+  } cases[] = {{"the test's authority", tls.file("ca.pem"), true},
+               {"an unrelated authority", tls.file("other.pem"), false},
+               {"the system's authorities", "", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    http.setTrustedCertificates(c.ca);
+    const HttpEvent e = fetch(tls.url("/hello.txt"));
+    EXPECT_EQ(e.isError, !c.ok) << e.errorMessage;
+    // A certificate that does not pass fails like a refused connection: no status, no body.
+    EXPECT_EQ(e.status, c.ok ? 200 : 0);
+    EXPECT_EQ(e.response, c.ok ? "hello over tls" : "");
+  }
+}

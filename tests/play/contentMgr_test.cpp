@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 
 #include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
+#include "frame/storeHealth.h"
 #include "platform/display/stage.h"
 #include "platform/io/files.h"
 #include "platform/io/json_util.h"
@@ -16,6 +19,7 @@
 #include "platform/system/device.h"
 #include "platform/system/log.h"
 #include "support/harness.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -201,21 +205,137 @@ TEST_F(Content, AnUnchangedListKeepsTheStoredRecord) {
   EXPECT_EQ(cm->returnNextPuzzleData("main").numberstring, "00003");
 }
 
-TEST_F(Content, AnotherVersionOrAnUnreadableRecordResetsEverything) {
-  for (const std::string& record : {std::string("{\"managerVersion\":\"version0\"}"), std::string("not json"),
-                                    std::string("[1,2]"), std::string()}) {
-    SCOPED_TRACE(record);
+// Progress of three solved levels and 150 coins, then the record or the counter spoiled: the
+// progress is kept or rebuilt, never reset, and the damaged file is kept beside.
+struct SpoiledCase {
+  const char* what;
+  std::string text;
+  bool damaged;  // kept beside as NAME.damaged (else rebuilt in place)
+};
+std::vector<SpoiledCase> spoiledRecords() {
+  return {
+      {"empty", "", true},
+      {"truncated", "{\"fileprefix\":\"ruvud_\",\"first\":\"00001\",\"last\":\"000", true},
+      {"wrong shape", "[1,2]", true},
+      {"not json", "not json", true},
+      {"wrong types", "{\"first\":1,\"last\":\"00005\",\"lastplayed\":3,\"managerVersion\":\"version1\"}",
+       true},
+      {"another version", "{\"managerVersion\":\"version0\",\"first\":\"00001\",\"last\":\"00005\"}", true},
+      {"huge", std::string(5u << 20, ' ') + "{}", true}};
+}
+
+TEST_F(Content, ASpoiledRecordIsKeptBesideAndRebuiltFromTheCounter) {
+  for (const SpoiledCase& c : spoiledRecords()) {
+    SCOPED_TRACE(c.what);
+    qp::stores::resetRun();
+    for (const auto& e : std::filesystem::directory_iterator(docs_.path()))
+      std::filesystem::remove_all(e.path());
     shipLevels(5);
     {
       auto cm = open();
-      ASSERT_TRUE(cm->recordLevelCompleted("main", "00001"));
+      for (const char* l : {"00001", "00002", "00003"}) ASSERT_TRUE(cm->recordLevelCompleted("main", l));
       ASSERT_TRUE(cm->incrementMainLevelsCompleted(0, 100));
     }
-    writeDoc(kRecord, record);
+    const std::string counter = doc(kCounter);
+    writeDoc(kRecord, c.text);
     auto cm = open();
+    EXPECT_EQ(cm->returnMainLevelsCompleted(), (ProgressTuple{3, kInitialCoins + 100, 5, 3}));
+    EXPECT_EQ(doc(kCounter), counter) << "the counter is not touched";
     EXPECT_EQ(cm->levelRecord().managerVersion, "version1");
-    EXPECT_EQ(cm->levelRecord().lastplayed, "00000");
-    EXPECT_EQ(cm->returnMainLevelsCompleted(), (ProgressTuple{0, kInitialCoins, 5, 0}));
+    EXPECT_EQ(cm->returnNextPuzzleData("main").numberstring, "00004") << "the next puzzle follows the count";
+    ASSERT_TRUE(recordJson().is_object()) << "a sound record was written";
+    EXPECT_EQ(doc(std::string(kRecord) + ".damaged"), c.text);
+    EXPECT_EQ(qp::stores::report().damaged.size(), 1u) << "the start tells the player";
+    plat::io::removeFile(docs_.file(std::string(kRecord) + ".damaged"));
+  }
+}
+
+TEST_F(Content, ASpoiledCounterIsKeptBesideAndRebuiltFromWhatStillReads) {
+  shipLevels(5);
+  const std::string three = qp::compileNumGameString(3, rng_);
+  const int coinsOfAbcdef = int(qp::stripFastestString("abcdef").value_or(-1));
+  struct Case {
+    std::string text;
+    ProgressTuple expected;
+  };
+  const std::vector<Case> cases = {
+      {"", {3, kInitialCoins, 5, 3}},
+      {"{\"numgames\":\"" + three.substr(0, 3), {3, kInitialCoins, 5, 3}},  // truncated
+      {"[]", {3, kInitialCoins, 5, 3}},
+      {"{\"numgames\":\"" + three + "\"}", {3, kInitialCoins, 5, 3}},  // no coins
+      {"{\"numgames\":\"" + qp::compileNumGameString(2, rng_) + "\"}", {2, kInitialCoins, 5, 3}},
+      {"{\"fastest\":\"abcdef\"}", {3, coinsOfAbcdef, 5, 3}},                 // no levels
+      {"{\"numgames\":5,\"fastest\":\"abcdef\"}", {3, coinsOfAbcdef, 5, 3}},  // a number, not a text
+      {"{\"numgames\":\"" + std::string(41, 'z') + "\",\"fastest\":\"abcdef\"}", {3, coinsOfAbcdef, 5, 3}},
+      {std::string(5u << 20, ' '), {3, kInitialCoins, 5, 3}},  // huge
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    auto cm = open();
+    for (const char* l : {"00001", "00002", "00003"}) ASSERT_TRUE(cm->recordLevelCompleted("main", l));
+    cm.reset();
+    qp::stores::resetRun();
+    writeDoc(kCounter, c.text);
+    cm = open();
+    EXPECT_EQ(cm->returnMainLevelsCompleted(), c.expected);
+    EXPECT_EQ(doc(std::string(kCounter) + ".damaged"), c.text);
+    EXPECT_EQ(qp::stores::report().damaged.size(), 1u);
+    cm.reset();
+    EXPECT_EQ(open()->returnMainLevelsCompleted(), c.expected) << "rewritten whole";
+    for (const auto& e : std::filesystem::directory_iterator(docs_.path()))
+      std::filesystem::remove_all(e.path());
+  }
+}
+
+// A record or counter that is there but cannot be read: never written over or deleted, the run
+// plays on in memory, the player is told.
+TEST_F(Content, AnUnreadableRecordOrCounterIsNeverWrittenOver) {
+  shipLevels(5);
+  {
+    auto cm = open();
+    for (const char* l : {"00001", "00002", "00003"}) ASSERT_TRUE(cm->recordLevelCompleted("main", l));
+    ASSERT_TRUE(cm->incrementMainLevelsCompleted(0, 100));
+  }
+  const std::string record = doc(kRecord), counter = doc(kCounter);
+  // Opens the manager on the spoiled folder, solves the next puzzle, and checks the files.
+  // With the counter unreadable its coins are unknown: the run shows the initial balance.
+  auto playOn = [&](const char* spoiled) -> int {
+    qp::stores::resetRun();
+    const int coins = std::string(spoiled) == kCounter ? kInitialCoins : kInitialCoins + 100;
+    auto cm = open();
+    if (cm->returnMainLevelsCompleted() != ProgressTuple{3, coins, 5, 3}) return 10;
+    if (cm->returnNextPuzzleData("main").numberstring != "00004") return 11;
+    if (!cm->recordLevelSolved("00004", 2)) return 12;
+    if (cm->returnMainLevelsCompleted() != ProgressTuple{4, coins + 2, 5, 4}) return 13;
+    if (qp::stores::report().unreadable.size() != 1) return 14;
+    // Neither store was saved over: they stay in step for a later start that can read both.
+    if (std::string(spoiled) != kRecord && doc(kRecord) != record) return 15;
+    if (std::string(spoiled) != kCounter && doc(kCounter) != counter) return 16;
+    return 0;
+  };
+  for (const char* name : {kRecord, kCounter}) {
+    SCOPED_TRACE(name);
+    const std::string path = docs_.file(name);
+    // A folder in the file's place.
+    ASSERT_TRUE(plat::io::removeFile(path));
+    ASSERT_TRUE(plat::io::makeDirs(path));
+    EXPECT_EQ(playOn(name), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    std::filesystem::remove(path);
+    // No permission.
+    writeDoc(name, std::string(name) == std::string(kRecord) ? record : counter);
+    ::chmod(path.c_str(), 0000);
+    qptest::openToEveryone(docs_.path());
+    ::chmod(res_.path().c_str(), 0755);
+    const int code = qptest::runUnprivileged([&] { return playOn(name); });
+    ::chmod(path.c_str(), 0644);
+    if (code == qptest::kCannotDropPrivileges) {
+      std::cout << "[ SKIPPED  ] no-permission case: cannot switch to an unprivileged uid here\n";
+    } else {
+      EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(doc(kRecord), record);
+    EXPECT_EQ(doc(kCounter), counter);
   }
 }
 
@@ -515,32 +635,6 @@ TEST_F(Content, CounterMembersThatAreMissingFallBack) {
   EXPECT_EQ(cm->allTimePuzzlesPlayed(), 7);
   writeCounter(7, 30, 400, 90);
   EXPECT_EQ(cm->returnMainLevelsCompleted(), (ProgressTuple{7, 30, 400, 90}));
-}
-
-TEST_F(Content, AnUnreadableCounterIsStartedAnew) {
-  shipLevels(5);
-  auto cm = open();
-  const std::string good = qp::compileNumGameString(3, rng_);
-  const std::vector<std::string> texts = {
-      "",
-      "abc",
-      "[]",
-      "{}",
-      "{\"numgames\":\"" + good + "\"}",                                         // no coins
-      "{\"fastest\":\"abcdef\"}",                                                // no levels
-      "{\"numgames\":\"-5\",\"fastest\":\"abcdef\"}",                            // digits, not letters
-      "{\"numgames\":5,\"fastest\":\"abcdef\"}",                                 // a number, not a text
-      "{\"numgames\":\"abcd\",\"fastest\":\"abcdef\"}",                          // even length
-      "{\"numgames\":\"" + std::string(41, 'z') + "\",\"fastest\":\"abcdef\"}",  // huge
-  };
-  for (const std::string& t : texts) {
-    SCOPED_TRACE(t);
-    writeDoc(kCounter, t);
-    plat::log::Capture log;
-    EXPECT_EQ(cm->returnMainLevelsCompleted(), (ProgressTuple{0, kInitialCoins, 5, 0}));
-    EXPECT_TRUE(log.contains("PROBLEM"));
-    EXPECT_EQ(cm->returnMainLevelsCompleted(), (ProgressTuple{0, kInitialCoins, 5, 0}));  // rewritten whole
-  }
 }
 
 TEST_F(Content, IncrementsCountLevelsAndSpendCoins) {

@@ -74,6 +74,18 @@ void GameSceneTest::restartApp() {
   qp::setGlobalAnchorPoints("center");
 }
 
+void GameSceneTest::relaunch() {
+  if (app_) {
+    f.plat().scenes.shutdown();
+    f.frames(1);
+    app_.reset();
+  }
+  f.launch();
+  qp::registerScenes(f.plat().scenes);
+  f.plat().scenes.registerScene("di_skipping", [] { return std::make_unique<qp::DiSkipping>(); });
+  restartApp();
+}
+
 void GameSceneTest::quiet() {
   for (const char* t : {"ag", "an", "hg", "hp", "qx", "sy", "rh", "hy", "sn"})
     a().prefObject->isFirstOfNewType(t);

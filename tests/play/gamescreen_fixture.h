@@ -40,6 +40,9 @@ class GameSceneTest : public ::testing::Test {
 
   // The game's shared objects anew on the same documents folder, as at a new start of the program.
   void restartApp();
+  // The same in a new session, as a new launch of the program: the platform's start runs again
+  // (it sweeps the temporaries of killed writes), the scenes are registered anew.
+  void relaunch();
   qp::App& a() { return *app_; }
 
   // Every type met, no definition card, no shake reminder: a puzzle starts with plain play.

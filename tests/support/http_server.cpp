@@ -8,15 +8,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <list>
 #include <map>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 // Written on plain sockets rather than cpp-httplib: Debian ships that one as a compiled library
@@ -178,6 +181,10 @@ struct TestHttpServer::State {
   bool stopping = false;
   std::map<std::string, Handler> routes;
   std::map<std::string, int> hits;
+  std::vector<std::string> requestLog;
+  std::vector<std::pair<std::string, std::function<TestHttpReply(const std::string&)>>>
+      folders;  // path + "?" + query, in arrival order
+  int inFlight = 0, peakInFlight = 0;
   int connections = 0;
   std::set<int> openFds;
   struct Conn {
@@ -305,9 +312,24 @@ struct TestHttpServer::State {
     {
       std::lock_guard lock(mu);
       ++hits[req->path];
+      requestLog.push_back(req->query.empty() ? req->path : req->path + "?" + req->query);
+      peakInFlight = std::max(peakInFlight, ++inFlight);
       auto it = routes.find(req->path);
       if (it != routes.end()) handler = it->second;
+      for (auto& [prefix, serveFile] : folders)
+        if (!handler && req->path.compare(0, prefix.size(), prefix) == 0) {
+          const std::string name = req->path.substr(prefix.size());
+          handler = [serveFile, name](const TestHttpRequest&) { return serveFile(name); };
+        }
     }
+    // Answered until the reply is sent or abandoned.
+    struct Done {
+      State& s;
+      ~Done() {
+        std::lock_guard lock(s.mu);
+        --s.inFlight;
+      }
+    } done{*this};
     const TestHttpReply r = handler ? handler(*req) : builtIn(*req, "127.0.0.1:" + std::to_string(port));
     if (r.delayMs > 0 && !pause(r.delayMs)) return;
 
@@ -411,6 +433,40 @@ int TestHttpServer::hits(const std::string& path) const {
   std::lock_guard lock(s_->mu);
   auto it = s_->hits.find(path);
   return it == s_->hits.end() ? 0 : it->second;
+}
+
+std::vector<std::string> TestHttpServer::requests() const {
+  std::lock_guard lock(s_->mu);
+  return s_->requestLog;
+}
+
+int TestHttpServer::peakInFlight() const {
+  std::lock_guard lock(s_->mu);
+  return s_->peakInFlight;
+}
+
+void TestHttpServer::folder(const std::string& prefix, const std::string& dir) {
+  // A route per file would miss files added later, so the folder is read at each request.
+  auto serveFile = [dir](const std::string& name) {
+    TestHttpReply r;
+    if (name.empty() || name.find("..") != std::string::npos || name.find('/') != std::string::npos) {
+      r.status = 404;
+      r.body = "status 404";
+      return r;
+    }
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    if (!in) {
+      r.status = 404;
+      r.body = "status 404";
+      return r;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    r.body = ss.str();
+    return r;
+  };
+  std::lock_guard lock(s_->mu);
+  s_->folders.emplace_back(prefix, serveFile);
 }
 
 int TestHttpServer::connections() const {

@@ -9,7 +9,8 @@
 //     return qptest::TestHttpReply{.body = "hello " + r.param("name")};
 //   });
 //
-// Built-in routes (routes added with text() or route() take precedence, matched on the exact path):
+// Built-in routes (routes added with text() or route() take precedence, matched on the exact path,
+// then folders added with folder(), matched on their prefix):
 //   /status/N                  status N, body "status N" (no body for 204 and 304)
 //   /delay/MS                  waits MS ms, then 200 "delayed"
 //   /bytes/N                   N bytes of digits, with Content-Length
@@ -73,8 +74,17 @@ class TestHttpServer {
   void text(const std::string& path, std::string body, int status = 200,
             std::string contentType = "text/plain");
 
+  // Serves the files of dir (read at each request) under prefix ("/texts/"): a name with "/" or
+  // "..", or a missing file, gives 404.
+  void folder(const std::string& prefix, const std::string& dir);
+
   int hits(const std::string& path) const;  // requests received for this path (query ignored)
   int connections() const;                  // connections accepted so far
+  // Every request received, as path or path + "?" + query, in order of arrival.
+  std::vector<std::string> requests() const;
+  // The most requests that were being answered at one time (from the read request to the end
+  // of the reply).
+  int peakInFlight() const;
 
   static std::string percentEncode(const std::string& s);
   static std::string percentDecode(const std::string& s);

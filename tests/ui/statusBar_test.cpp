@@ -322,8 +322,9 @@ class StatusBarOnScreens : public qptest::GameSceneTest, public ::testing::WithP
       const plat::Bounds& r = parts[i].second;
       EXPECT_GE(r.xMin, 0.f) << parts[i].first;
       EXPECT_LE(r.xMax, float(a().Constants->actualW)) << parts[i].first;
-      if (i > 0)
+      if (i > 0) {
         EXPECT_LE(parts[i - 1].second.xMax, r.xMin) << parts[i - 1].first << " reaches " << parts[i].first;
+      }
     }
     // Still readable where it had to shrink.
     EXPECT_GE(bar.levelDisplay->xScale, StatusBar::kMinLevelScale);

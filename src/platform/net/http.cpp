@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/runtime.h"
@@ -97,6 +99,15 @@ struct Http::Impl {
   bool connection = true;
   bool closed = false;
   bool triedStart = false;  // the library is started by the first request, not at launch
+  std::string caFile;  // empty: the system's authorities
+
+  // Wall-clock pacing while transfers are in flight: the virtual time and the wall time of the
+  // moment the first of them started.
+  const Runtime* runtime = nullptr;
+  bool pacing = true;
+  bool anchored = false;
+  double anchorVirtualMs = 0;
+  std::chrono::steady_clock::time_point anchorWall;
 
   ~Impl() { shutdown(); }
 
@@ -181,6 +192,9 @@ struct Http::Impl {
     set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
     set(CURLOPT_PRIVATE, static_cast<void*>(&t));
     set(CURLOPT_ERRORBUFFER, t.errbuf);
+    set(CURLOPT_SSL_VERIFYPEER, 1L);
+    set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty()) set(CURLOPT_CAINFO, caFile.c_str());
     return ok;
   }
 
@@ -197,6 +211,7 @@ struct Http::Impl {
   std::uint64_t start(std::unique_ptr<Transfer> tp) {
     Transfer& t = *tp;
     t.id = nextId++;
+    if (transfers.empty()) anchor();
     if (!isHttpUrl(t.url)) {
       refuse(t, "only http and https addresses are allowed");
     } else if (!connection) {
@@ -263,8 +278,31 @@ struct Http::Impl {
     t.result = std::move(e);
   }
 
+  void anchor() {
+    if (!runtime) return;
+    anchored = true;
+    anchorVirtualMs = runtime->now();
+    anchorWall = std::chrono::steady_clock::now();
+  }
+
+  // Holds this frame back until the wall clock has caught up with the virtual one.
+  void pace() {
+    if (!pacing || !anchored || !runtime) return;
+    for (;;) {
+      const double wallMs =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - anchorWall).count();
+      const double lead = (runtime->now() - anchorVirtualMs) - wallMs;
+      if (lead <= 0) return;
+      std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(lead));
+    }
+  }
+
   void poll() {
-    if (transfers.empty()) return;
+    if (transfers.empty()) {
+      anchored = false;
+      return;
+    }
+    pace();
     for (auto it = transfers.begin(); it != transfers.end();) {
       if (it->second->ownerGone()) {
         release(*it->second);
@@ -357,6 +395,7 @@ struct Http::Impl {
 };
 
 Http::Http(Runtime& runtime) : impl_(std::make_shared<Impl>()) {
+  impl_->runtime = &runtime;
   // The runtime cannot remove a phase, so it holds the Http weakly; a phase of a dead Http does nothing.
   std::weak_ptr<Impl> weak = impl_;
   runtime.addFramePhase(-10, [weak] {
@@ -408,6 +447,12 @@ bool Http::connectionAvailable() const {
 }
 void Http::setConnectionAvailable(bool available) {
   impl_->connection = available;
+}
+void Http::setTrustedCertificates(std::string caFile) {
+  impl_->caFile = std::move(caFile);
+}
+void Http::setWallClockPacing(bool on) {
+  impl_->pacing = on;
 }
 
 }  // namespace plat

@@ -67,6 +67,15 @@ class Http {
   bool connectionAvailable() const;
   void setConnectionAvailable(bool available);
 
+  // The certificate authorities https answers are checked against: a PEM file, or empty for the
+  // system's. An answer that does not pass fails like a refused connection (status 0).
+  void setTrustedCertificates(std::string caFile);
+
+  // Real sockets answer in wall-clock time, so while a request is in flight a frame never starts
+  // ahead of the wall clock: on the virtual clock a time-out means what it says and a script's
+  // wait covers a real reply. On by default; a window's clock never runs ahead anyway.
+  void setWallClockPacing(bool on);
+
  private:
   struct Impl;
   std::shared_ptr<Impl> impl_;  // shared so the frame phase can hold it weakly

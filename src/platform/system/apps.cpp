@@ -113,11 +113,19 @@ void Apps::setPopupAvailable(std::string_view service, bool available) {
 
 bool Apps::showSharePopup(const ShareRequest& req) {
   if (!canShowPopup(req.service)) return false;
-  outbox_.post("share", {{"service", req.service},
-                         {"subject", req.subject},
-                         {"message", req.message},
-                         {"image", req.imagePath},
-                         {"url", req.url}});
+  json::Json rec = {{"service", req.service},
+                    {"subject", req.subject},
+                    {"message", req.message},
+                    {"image", req.imagePath},
+                    {"url", req.url}};
+  if (!req.excludedActivities.empty()) rec["excludedActivities"] = stringArray(req.excludedActivities);
+  if (req.anchor)
+    rec["anchor"] = {{"xMin", req.anchor->xMin},
+                     {"yMin", req.anchor->yMin},
+                     {"xMax", req.anchor->xMax},
+                     {"yMax", req.anchor->yMax},
+                     {"arrowDirections", stringArray(req.anchor->arrowDirections)}};
+  outbox_.post("share", std::move(rec));
   return true;
 }
 

@@ -7,6 +7,7 @@
 // A request's result says whether it was taken (as the phone's would), not whether the outbox
 // could record it.
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,14 @@ struct ShareRequest {
   std::string message;
   std::string imagePath;
   std::string url;
+  // The share sheet's own options: activities left out, and the rectangle (stage points) its
+  // arrow points at, with the directions the arrow may take.
+  std::vector<std::string> excludedActivities;
+  struct Anchor {
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::vector<std::string> arrowDirections;
+  };
+  std::optional<Anchor> anchor;
 };
 
 struct MailRequest {
