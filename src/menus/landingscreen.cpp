@@ -92,8 +92,10 @@ void Landingscreen::create(plat::Group& view) {
                                top("smallskippedbtnpt", playDown), &Landingscreen::showSkippedDialogue);
   }
   if (Button* p = playBtn.get()) p->name = "playbtn";
-  tobrinBtn = addMenuButton("tobrinbtnpt", "tobrinBtn", left("tobrinbtnpt"), top("tobrinbtnpt", rowDown),
-                            &Landingscreen::showTobrinDialogue);
+  // The about-the-author scene is not in every build yet: no button until it is registered.
+  if (a.platform.scenes.hasScene(kTobrinScene))
+    tobrinBtn = addMenuButton("tobrinbtnpt", "tobrinBtn", left("tobrinbtnpt"), top("tobrinbtnpt", rowDown),
+                              &Landingscreen::showTobrinDialogue);
   settingsBtn = addMenuButton("settingsbtnpt", "settingsBtn", right("settingsbtnpt"),
                               top("settingsbtnpt", rowDown), &Landingscreen::showSettingsDialogue);
 
@@ -266,7 +268,9 @@ void Landingscreen::tappedPlayButton() {
   if (!okToPlayNotAtLast()) return;
   const Value eu = a.prefObject->getPref("isEurope");
   const Value asked = a.prefObject->getPref("askedPrivacyQuestion");
-  if (eu.boolOr(false) && !asked.boolOr(false)) {
+  // Until the privacy scene is registered the detour is skipped; the consent answers stay
+  // unanswered (no consent), so nothing is taken as given.
+  if (eu.boolOr(false) && !asked.boolOr(false) && a.platform.scenes.hasScene(kPrivacyScene)) {
     showPrivacyScreen();
     return;
   }
@@ -286,7 +290,7 @@ void Landingscreen::showPrivacyScreen() {
   uienv::playSound("streakappear");
   uienv::setGlobalAnchorPoints("topleft");
   a.GBL->set("privacyComingFrom", "playbutton");
-  a.platform.scenes.gotoScene("di_privacy", "crossfade");
+  a.platform.scenes.gotoScene(kPrivacyScene, "crossfade");
   uienv::setGlobalAnchorPoints("center");
 }
 
@@ -307,7 +311,7 @@ void Landingscreen::showSkippedDialogue() {
 }
 
 void Landingscreen::showTobrinDialogue() {
-  leaveToMenu("tobrin", "di_abouttobrin", "di_abouttobrin");
+  leaveToMenu("tobrin", kTobrinScene, kTobrinScene);
 }
 
 void Landingscreen::showSettingsDialogue() {

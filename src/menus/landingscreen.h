@@ -38,6 +38,8 @@ class Landingscreen : public plat::Scene,
                       public SyncActiveScreen {
  public:
   static constexpr const char* kName = "landingscreen";
+  static constexpr const char* kPrivacyScene = "di_privacy";
+  static constexpr const char* kTobrinScene = "di_abouttobrin";
   static constexpr double kLaunchCheckMs = 2000;
   static constexpr double kAskVideoDelayMs = 1500;
   static constexpr double kReplayStepMs = 1000;

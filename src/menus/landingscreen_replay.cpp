@@ -10,6 +10,7 @@
 #include "frame/notificationMgr.h"
 #include "frame/prefMgr.h"
 #include "frame/saveGameMgr.h"
+#include "frame/syncMgr.h"
 #include "menus/landingscreen.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
@@ -133,6 +134,7 @@ void Landingscreen::resetToPuzzleNumberOne() {
   a.prefObject->resetToFirstPuzzleVariables();
   if (a.contentMgr) a.contentMgr->resetToFirstPuzzle();
   a.saveObject->wipeOneGameSaveData(ContentMgr::kMainType);
+  if (a.syncMgr) a.syncMgr->pushResetState();
   refreshStatusDisplay();
 }
 
@@ -151,6 +153,7 @@ void Landingscreen::resetToThisPuzzleNumber(int n) {
   a.prefObject->setNewTobrinAppearGameEnd(n);
   a.prefObject->setNewRateGameAppear(n);
   a.prefObject->setNewVideoButtonLevel(n);
+  if (a.syncMgr) a.syncMgr->pushResetState();
 }
 
 }  // namespace qp
