@@ -14,6 +14,7 @@
 #include "frame/saveGameMgr.h"
 #include "frame/transToGame.h"
 #include "frame/transToLanding.h"
+#include "menus/di_privacy.h"
 #include "menus/di_settings.h"
 #include "menus/landingscreen.h"
 #include "platform/platform.h"
@@ -113,6 +114,7 @@ void registerScenes(plat::SceneManager& scenes) {
   registerOne<TransToLanding>(scenes);
   registerOne<DiSkipping>(scenes);
   registerOne<DiSettings>(scenes);
+  registerOne<DiPrivacy>(scenes);
 }
 
 Startup::Startup(plat::AppContext& ctx) {

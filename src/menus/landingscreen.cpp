@@ -268,9 +268,7 @@ void Landingscreen::tappedPlayButton() {
   if (!okToPlayNotAtLast()) return;
   const Value eu = a.prefObject->getPref("isEurope");
   const Value asked = a.prefObject->getPref("askedPrivacyQuestion");
-  // Until the privacy scene is registered the detour is skipped; the consent answers stay
-  // unanswered (no consent), so nothing is taken as given.
-  if (eu.boolOr(false) && !asked.boolOr(false) && a.platform.scenes.hasScene(kPrivacyScene)) {
+  if (eu.boolOr(false) && !asked.boolOr(false)) {
     showPrivacyScreen();
     return;
   }

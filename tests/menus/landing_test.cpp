@@ -137,8 +137,6 @@ TEST_F(LandingTest, PlayRoutesByProgressAndConsent) {
       {false, true, false, true, qp::Landingscreen::kPrivacyScene},
       {false, true, true, true, "gamescreen"},
       {false, false, false, true, "gamescreen"},
-      // Until the privacy scene is registered, the EU player goes on to the game unconsented.
-      {false, true, false, false, "gamescreen"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alertOrScene + (c.europe ? " EU" : "") + (c.asked ? " asked" : "") +
