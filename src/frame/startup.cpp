@@ -14,6 +14,8 @@
 #include "frame/saveGameMgr.h"
 #include "frame/transToGame.h"
 #include "frame/transToLanding.h"
+#include "menus/di_privacy.h"
+#include "menus/di_settings.h"
 #include "menus/landingscreen.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
@@ -111,6 +113,8 @@ void registerScenes(plat::SceneManager& scenes) {
   registerOne<Gamescreen>(scenes);
   registerOne<TransToLanding>(scenes);
   registerOne<DiSkipping>(scenes);
+  registerOne<DiSettings>(scenes);
+  registerOne<DiPrivacy>(scenes);
 }
 
 Startup::Startup(plat::AppContext& ctx) {

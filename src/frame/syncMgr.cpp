@@ -263,6 +263,14 @@ void SyncMgr::afterPuzzleCompleteSync() {
   remotePuzzlesInfo();
 }
 
+void SyncMgr::pushResetState() {
+  if (!cloudOn()) return;
+  localPuzzlesInfo();
+  pushProgress();
+  setAllCloudPrefsFromLocal();
+  remotePuzzlesInfo();
+}
+
 bool SyncMgr::otherDeviceAheadOfThis(int /*completedLevel*/) {
   if (!cloudOn()) return false;
   localPuzzlesInfo();

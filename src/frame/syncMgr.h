@@ -116,6 +116,11 @@ class SyncMgr {
   // store (read now) holds no level, a level beyond this device's list, or a higher all-time
   // count (a device further along).
   void afterPuzzleCompleteSync();
+  // After a reset of this device's progress (the replay from a lower level): its progress, coins,
+  // skip list and synced preferences go up unconditionally, or the next start would find the
+  // store ahead (a reset to level 1 also empties the all-time count) and adopt the old progress.
+  // Inert: nothing.
+  void pushResetState();
   // Whether another device holding these puzzles has solved more in all and stands at another
   // level (the store is read afresh); inert: false. completedLevel is not used.
   bool otherDeviceAheadOfThis(int completedLevel = 0);

@@ -293,7 +293,7 @@ TEST_F(AssetsImages, TheFilesTheGameAsksForByNameExist) {
 // Files named by the code that belong to features still to come, each stem with the feature that will
 // draw it. A named file matches an entry when its path starts with it.
 const std::vector<std::pair<std::string, std::string>> kPending = {
-    {"gfx/dialogue/about_tobrin_", "the about-the-author pages"},
+    {"gfx/dialogue/about_tobrin_000", "the about-the-author pages"},
     {"gfx/btn/email_btn", "the about-the-author pages' mail button"},
     {"gfx/btn/spindrel_btn", "the about-the-author pages' studio button"},
     {"gfx/btn/app_btn_", "the about-the-author pages' app buttons"},
@@ -309,8 +309,6 @@ const std::vector<std::pair<std::string, std::string>> kPending = {
     {"gfx/btn/settings_tutorial_btn", "the settings panel"},
     {"gfx/btn/settings_privacy_btn", "the settings panel"},
     {"gfx/btn/settings_email_btn", "the settings panel"},
-    {"gfx/btn/analytics_toggle_", "the privacy pages' consent switches"},
-    {"gfx/btn/adconsent_toggle_", "the privacy pages' consent switches"},
     {"gfx/ourads/", "our own banner ads"},
 };
 

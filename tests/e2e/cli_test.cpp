@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app_options.h"
+#include "frame/app.h"
+#include "frame/globalHolder.h"
 #include "frame/startup.h"
 #include "platform/io/files.h"
 #include "platform/io/json_util.h"
@@ -526,6 +528,7 @@ TEST_F(CliWindowEvents, AResizeKeepsTheLayoutWholeOnScreenAndTapsFollowIt) {
   int windowW = 0;
   const int code = plat::sdl::runWindow(launch, [&](plat::AppContext& ctx) {
     if (!qp::launchGame(ctx)) return false;
+    qp::app().GBL->set("promptedIntro", true);  // no intro question over the Play button
     auto& p = ctx.platform;
     actualW = p.stage.canvas().actualW();
     p.runtime.after(5000, [] { SDL_SetWindowSize(theWindow(), 1920, 1080); });
@@ -623,7 +626,8 @@ SDL_Color pngPixel(const std::string& path, int x, int y) {
 TEST_F(CliRun, SharingWithARelativeDocumentsFolderShowsTheCluePicture) {
   // The first puzzle's tutorial to its end, then the end dialogue's share button.
   script("share.txt",
-         "wait 5500\ntapname playbtn\nwait 8000\ntapname tutorial_touchlayer\nwait 15000\n"
+         "waitfor iconalert_button3 6000\nwait 400\ntapname iconalert_button3\nwait 400\ntapname "
+         "playbtn\nwait 8000\ntapname tutorial_touchlayer\nwait 15000\n"
          "tapname tutorial_touchlayer\nwait 30000\ntapname tutorial_touchlayer\nwait 2500\n"
          "tapname shareGameGraphicBtn\nwaitfor sharegraphic_picture 5000\ndump share.json\nquit\n");
   auto r = qptest::runProgram(dir.path(),

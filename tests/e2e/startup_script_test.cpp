@@ -185,7 +185,9 @@ TEST_F(StartupScript, EveryWindowShapeShowsTheWholeLandingWithItsPlayButton) {
       {"16:9 small", {"--window", "1280x720"}, 1280, 720, 0.703125f, 370},
       {"21:9", {"--window", "2560x1080"}, 2560, 1080, 1.0546875f, 875},
   };
-  ASSERT_TRUE(plat::io::writeAtomic(file("landing.txt"), "wait 5000\nshot landing.png\nquit\n"));
+  ASSERT_TRUE(plat::io::writeAtomic(file("landing.txt"),
+                                    "waitfor iconalert_button2 6000\nwait 400\ntapname "
+                                    "iconalert_button2\nwait 400\nshot landing.png\nquit\n"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shape);
     Args a = c.args;

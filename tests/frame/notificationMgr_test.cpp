@@ -3,6 +3,7 @@
 // recovery and atomic rewrite, and the order of the launch reminder and the new-puzzles notice
 // across two landings.
 #include "frame/notificationMgr.h"
+#include "frame/globalHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -436,6 +437,7 @@ class Player {
     o.launchNotification = launchNotification;
     f_.launch(o);
     game_ = std::make_unique<qp::Startup>(f_.ctx());
+    game_->app().GBL->set("promptedIntro", true);  // the landing shows no intro question
     return f_.session();
   }
   void stop() {

@@ -51,6 +51,8 @@ class FirstScenes : public ::testing::Test {
  protected:
   FirstScenes() : fx(qptest::AppFixture::Options{.resources = res.path()}) {
     game = std::make_unique<qp::Startup>(fx.ctx());
+    // The intro question was put earlier in this run: the landing's buttons are on at once.
+    game->app().GBL->set("promptedIntro", true);
   }
   ~FirstScenes() override { game.reset(); }
 

@@ -70,6 +70,7 @@ void GameSceneTest::restartApp() {
   }
   app_ = std::make_unique<qp::App>(f.ctx());
   app_->GBL->set("iPhoneX", "false");
+  app_->GBL->set("promptedIntro", true);  // no intro question over the landing
   qp::setGlobalAnchorPoints("center");
 }
 

@@ -378,8 +378,9 @@ TEST_F(GameSceneTest, LeavingCancelsEverythingAndUnregisters) {
   EXPECT_EQ(a().syncMgr->activeScreenObject(), static_cast<qp::SyncActiveScreen*>(s));
   f.plat().scenes.gotoScene("landingscreen", "none");
   ASSERT_TRUE(settledIn("landingscreen"));
-  EXPECT_EQ(a().adMgr->parentGroup(), nullptr);
-  EXPECT_EQ(a().syncMgr->activeScreenObject(), nullptr);
+  // The landing registers itself in the game's place.
+  EXPECT_NE(a().adMgr->parentGroup(), static_cast<qp::AdParentScreen*>(s));
+  EXPECT_NE(a().syncMgr->activeScreenObject(), static_cast<qp::SyncActiveScreen*>(s));
   const int shown = alertsShown();
   f.advance(600000);
   EXPECT_EQ(alertsShown(), shown);
