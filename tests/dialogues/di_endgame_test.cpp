@@ -10,6 +10,8 @@
 #include "dialogues/di_endgame.h"
 #include "dialogues/dialogue_fixture.h"
 #include "frame/app.h"
+#include "frame/arrayUtils.h"
+#include "frame/prefMgr.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
 #include "platform/services/cloud_store.h"
@@ -22,6 +24,12 @@
 namespace {
 
 using qp::DiEndgame;
+
+// Today already counted in the streak: no streak panel at the next end of a puzzle.
+void streakCountedToday(qp::App& a) {
+  a.prefObject->setPref("streakInitialized", true);
+  a.prefObject->addDateToStreak(qp::todayShortDate());
+}
 
 class DiEndgameSeam : public qptest::DialogueTest {
  protected:
@@ -37,6 +45,7 @@ class DiEndgameSeam : public qptest::DialogueTest {
   void SetUp() override {
     setProgress(0, 50);
     bar = makeStatusBar();
+    streakCountedToday(a());
   }
   plat::Ref<qp::StatusBar> bar;
 };
@@ -194,6 +203,7 @@ class DiEndgameSync : public qptest::DialogueTest {
  protected:
   DiEndgameSync() : qptest::DialogueTest(qptest::AppFixture::appleDevice()) {}
   void SetUp() override {
+    streakCountedToday(a());
     setProgress(6, 50);
     bar = makeStatusBar();
   }
@@ -320,6 +330,112 @@ TEST_F(DiEndgameSeam, OffAppleTheQuestionIsNeverArmed) {
   EXPECT_EQ(f.session().alerts().openCount(), 0);
   EXPECT_EQ(host->count("clickedContinueNextLevel"), 1);
   EXPECT_EQ(other.getNumber("completedlevels"), 9.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The level's coins fly as images from the row to the bar; the coin alert at the rises.
+class DiEndgameCoins : public qptest::DialogueTest {
+ protected:
+  void SetUp() override {
+    setProgress(0, 50);
+    bar = makeStatusBar();
+    streakCountedToday(a());
+    a().prefObject->setPref("hideRateGameDialogue", true);  // no offer alert in the way
+  }
+  DiEndgame* open(int level, bool replay) {
+    gbl().set("replayingTutorial", replay);
+    const int credited = replay ? 2 : qp::ContentMgr::returnCoinsThisLevel(level).coins;
+    a().contentMgr->incrementMainLevelsCompleted(0, credited);
+    qp::EndgameParams p{"AWESOME!", "You figured it out.", {"HEAT", "WAVE"}, level, "qx", credited};
+    auto* d = DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), p, bar.get());
+    host->registry.open(d, true);
+    return d;
+  }
+  int flying(DiEndgame* d) {
+    int n = 0;
+    for (int i = 0; i < d->dialogue->numChildren(); ++i)
+      n += d->dialogue->child(i)->name.rfind("coin", 0) == 0;
+    return n;
+  }
+  plat::Alerts& alerts() { return f.session().alerts(); }
+  plat::Ref<qp::StatusBar> bar;
+};
+
+TEST_F(DiEndgameCoins, CoinsAndAlertByLevel) {
+  struct Case {
+    int level;
+    bool replay;
+    int coins;
+    bool alert;
+  };
+  for (Case c : {Case{49, false, 2, false},
+                 {50, false, 3, true},
+                 {249, false, 3, false},
+                 {250, false, 4, true},
+                 {749, false, 4, false},
+                 {750, false, 5, true},
+                 {750, true, 2, false}}) {
+    SCOPED_TRACE(std::to_string(c.level) + (c.replay ? " replay" : ""));
+    setProgress(0, 50);
+    bar->displayCoinInfo();
+    const std::size_t alertsBefore = alerts().history().size();
+    sounds();
+    const double t0 = now();
+    DiEndgame* d = open(c.level, c.replay);
+    EXPECT_EQ(coins(), 50 + c.coins);
+    EXPECT_EQ(flying(d), c.coins);
+    advance(t0 + 560 - now());
+    EXPECT_EQ(alerts().history().size(), alertsBefore) << alerts().history().back().title;
+    advance(t0 + 620 - now());
+    EXPECT_EQ(alerts().history().size(), alertsBefore + (c.alert ? 1 : 0));
+    if (c.alert) EXPECT_EQ(alerts().history().back().title, "MORE COINS!");
+    // Coin n (the last) leaves first at 1200 - 150n ms and lands 600 ms later; coin 1 lands at 1650.
+    const auto until = [&](double ms) { advance(t0 + ms - now()); };
+    until(1800 - 150.0 * c.coins + 20);
+    EXPECT_EQ(flying(d), c.coins - 1);
+    EXPECT_EQ(bar->coinText->text(), "50");
+    until(1630);
+    EXPECT_EQ(flying(d), 1);
+    until(1670);
+    EXPECT_EQ(flying(d), 0);
+    EXPECT_EQ(bar->coinText->text(), std::to_string(50 + c.coins));
+    const auto s = sounds();
+    EXPECT_EQ(
+        std::count_if(s.begin(), s.end(), [](const std::string& n) { return n.rfind("coinarrive", 0) == 0; }),
+        c.coins);
+    while (alerts().openCount() > 0) alerts().pressButton(1);
+    host->registry.instantRemoveAllDialogues();
+  }
+}
+
+TEST_F(DiEndgameCoins, ContinueDuringTheFlightLeavesTheBalanceRightAndNothingActsLater) {
+  DiEndgame* d = open(49, false);
+  plat::Ref<DiEndgame> ref(d);
+  advance(400);
+  ASSERT_TRUE(tapObject(d->continueBtn.get()));
+  advance(400);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(bar->coinText->text(), "52");
+  EXPECT_EQ(find("coin1"), nullptr);
+  sounds();
+  advance(3000);
+  const auto s = sounds();
+  EXPECT_EQ(
+      std::count_if(s.begin(), s.end(), [](const std::string& n) { return n.rfind("coinarrive", 0) == 0; }),
+      0);
+  EXPECT_EQ(coins(), 52);
+}
+
+TEST_F(DiEndgameCoins, RemovedBeforeTheCoinAlertNoAlertFollows) {
+  open(50, false);
+  advance(300);
+  host->registry.instantRemoveAllDialogues();
+  advance(2000);
+  EXPECT_TRUE(alerts().history().empty());
+  EXPECT_EQ(bar->coinText->text(), "53");
 }
 
 }  // namespace
