@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ads/adMgr.h"
+#include "ads/serverTextMgr.h"
 #include "dialogues/di_endgame.h"
 #include "dialogues/dialogue_fixture.h"
 #include "frame/app.h"
@@ -436,6 +438,152 @@ TEST_F(DiEndgameCoins, RemovedBeforeTheCoinAlertNoAlertFollows) {
   advance(2000);
   EXPECT_TRUE(alerts().history().empty());
   EXPECT_EQ(bar->coinText->text(), "53");
+}
+
+}  // namespace
+
+namespace {
+
+// The offers at the end of a puzzle: which one shows and how the schedules move.
+class DiEndgameOffers : public qptest::DialogueTest {
+ protected:
+  void SetUp() override {
+    setProgress(0, 50);
+    bar = makeStatusBar();
+  }
+  plat::Alerts& alerts() { return f.session().alerts(); }
+  plat::Ref<qp::StatusBar> bar;
+};
+
+enum class Offer { None, Rate, AlertAd, Ad, Video, Host };
+
+struct OfferCase {
+  const char* what;
+  int level;
+  bool streakDue, replay, displayAds, alertArmed, videoAvailable, rateHidden;
+  Offer shown;
+  bool rateMoves, videoMoves, hostMoves;
+};
+
+TEST_F(DiEndgameOffers, OfferShownAndSchedulesMoved) {
+  // Defaults: rate prompt from 19, video from 15, host figure from 11.
+  const OfferCase cases[] = {
+      {"level 9: no offer", 9, false, false, true, true, true, false, Offer::None, false, false, false},
+      {"streak due: nothing", 25, true, false, true, true, true, false, Offer::None, false, false, false},
+      {"tutorial replay: nothing", 25, false, true, true, true, true, false, Offer::None, false, false,
+       false},
+      {"level 11: the host", 11, false, false, true, false, true, false, Offer::Host, false, false, true},
+      {"level 19: the rate prompt", 19, false, false, true, false, true, false, Offer::Rate, true, false,
+       false},
+      {"rate hidden, 21 armed: alert ad", 21, false, false, true, true, true, true, Offer::AlertAd, false,
+       false, false},
+      {"level 12 armed: alert ad", 12, false, false, true, true, true, false, Offer::AlertAd, false, false,
+       false},
+      {"level 12 not armed: an ad", 12, false, false, true, false, true, false, Offer::Ad, false, false,
+       false},
+      {"even, ads off, video not yet due: host", 14, false, false, false, false, true, false, Offer::Host,
+       false, false, true},
+      {"level 15 with a video: the button", 15, false, false, true, false, true, false, Offer::Video, false,
+       true, false},
+      {"level 15 without a video: host", 15, false, false, true, false, false, false, Offer::Host, false,
+       false, true},
+  };
+  for (const OfferCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    host->registry.instantRemoveAllDialogues();
+    while (alerts().openCount() > 0) alerts().pressButton(1);
+    qp::PrefMgr& p = *a().prefObject;
+    for (auto [k, v] :
+         {std::pair{"rateGameAtGameEnd", 19}, {"nextVideoEarnLevel", 15}, {"tobrinAppearAtGameEnd", 11}})
+      p.setPref(k, v);
+    p.setPref("hideRateGameDialogue", c.rateHidden);
+    p.setPref("displayAds", c.displayAds);
+    p.setPref("streakInitialized", true);
+    p.resetStreakTable();
+    if (!c.streakDue) p.addDateToStreak(qp::todayShortDate());
+    gbl().set("replayingTutorial", c.replay);
+    qp::ServerTextMgr& server = *a().serverMgr;
+    server.showAlertAd = c.alertArmed;
+    server.alertAd = {};
+    server.alertAd.type = "information";
+    server.alertAd.title = "NEWS";
+    server.alertAd.body = "Something new.";
+    server.alertAd.button1 = "OK";
+    a().adMgr->videoOrder = {c.videoAvailable ? "alvideo" : "none"};
+    a().adMgr->videoPos = 1;
+    const std::size_t alertsBefore = alerts().history().size();
+
+    qp::EndgameParams params{"AWESOME!", "You figured it out.", {"HEAT", "WAVE"}, c.level, "qx", 2};
+    auto* d = DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), params, bar.get());
+    host->registry.open(d, true);
+    advance(100);
+    const bool heldAtOnce = !d->continueBtn->returnButtonActive();
+    std::vector<std::string> titles;
+    for (std::size_t i = alertsBefore; i < alerts().history().size(); ++i)
+      titles.push_back(alerts().history()[i].title);
+    const bool rate = std::find(titles.begin(), titles.end(), "Enjoying the Game?") != titles.end();
+    const bool alertAd = std::find(titles.begin(), titles.end(), "NEWS") != titles.end();
+    const bool hostShown = find("tobrin") != nullptr;
+    const bool videoHidden = d->videoBtn && !d->videoBtn->isVisible;
+    advance(1600);
+    const bool video = d->videoBtn && d->videoBtn->isVisible;
+    advance(3200);  // 4900 ms
+    const bool heldStill = !d->continueBtn->returnButtonActive();
+    advance(200);
+    const bool ad = heldAtOnce && heldStill && d->continueBtn->returnButtonActive();
+
+    EXPECT_EQ(rate, c.shown == Offer::Rate);
+    EXPECT_EQ(alertAd, c.shown == Offer::AlertAd);
+    EXPECT_EQ(ad, c.shown == Offer::Ad);
+    EXPECT_EQ(video, c.shown == Offer::Video);
+    if (video) EXPECT_TRUE(videoHidden) << "the button waits 1600 ms";
+    EXPECT_EQ(hostShown, c.shown == Offer::Host);
+    if (hostShown) EXPECT_EQ(find("tobrin"), nullptr) << "the host leaves after 1800 + 500 ms";
+
+    const int rateAt = p.returnRateGameAppear(), videoAt = p.returnVideoButtonAtEnd(),
+              hostAt = p.returnTobrinAppearAtEnd();
+    EXPECT_EQ(rateAt != 19, c.rateMoves);
+    if (c.rateMoves) {
+      EXPECT_GE(rateAt, c.level + 18);
+      EXPECT_LE(rateAt, c.level + 32);
+      EXPECT_NE(rateAt, hostAt);
+      EXPECT_NE(rateAt, 50);
+    }
+    EXPECT_EQ(videoAt != 15, c.videoMoves);
+    if (c.videoMoves) {
+      EXPECT_EQ(videoAt % 2, 1);
+      EXPECT_GE(videoAt, c.level + 7);
+      EXPECT_LE(videoAt, c.level + 15);
+    }
+    EXPECT_EQ(hostAt != 11, c.hostMoves);
+    if (c.hostMoves) {
+      EXPECT_EQ(hostAt % 2, 1);
+      EXPECT_GE(hostAt, c.level + 10);
+      EXPECT_LE(hostAt, c.level + 26);
+      EXPECT_NE(hostAt, rateAt);
+    }
+  }
+  host->registry.instantRemoveAllDialogues();
+}
+
+TEST_F(DiEndgameOffers, TheVideoButtonFadesOnUseAndAWatchAfterTheDialogueWentRefreshesTheScene) {
+  qp::PrefMgr& p = *a().prefObject;
+  p.setPref("hideRateGameDialogue", true);
+  p.setPref("streakInitialized", true);
+  p.addDateToStreak(qp::todayShortDate());
+  a().adMgr->videoOrder = {"alvideo"};
+  qp::EndgameParams params{"AWESOME!", "You figured it out.", {"HEAT", "WAVE"}, 15, "qx", 2};
+  auto* d = DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), params, bar.get());
+  host->registry.open(d, true);
+  advance(1700);
+  ASSERT_TRUE(d->videoBtn);
+  ASSERT_TRUE(tapObject(d->videoBtn.get()));
+  EXPECT_FLOAT_EQ(d->videoBtn->alpha, 0.4f);
+  EXPECT_FALSE(d->videoBtn->returnButtonActive());
+  const auto ev = analyticsEvents();
+  EXPECT_NE(std::find(ev.begin(), ev.end(), "watchedvideoad"), ev.end());
+  host->registry.instantRemoveAllDialogues();
+  EXPECT_NE(a().adMgr->parentGroup(), static_cast<qp::AdParentScreen*>(d)) << "the manager lets go of it";
 }
 
 }  // namespace
