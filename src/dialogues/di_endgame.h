@@ -12,11 +12,18 @@
 // tappedShareButtonAtGameEnd (it turns them on again when the share dialogue closes).
 // No back button.
 //
-// In now: the dialogue above with the answer-row celebration and the after-puzzle sync. Not in
-// yet: the coin flight, the coin alert at 50 / 250 / 750, the streak panel and the offers.
+// The coins of the level fly from a row under the star to the bar's coin counter, the last coin
+// first; the bar's count changes when the last lands. The first solve of a day lays the streak
+// panel (di_streak) over the contents 1500 ms after that, with the buttons off until its bonus has
+// landed. From level 10, with no streak due and no tutorial replay, at most one offer: the rate
+// prompt, the server's alert ad (levels divisible by 3), an ad (even levels, buttons held 5000 ms),
+// the rewarded-video button, the host figure.
 //
 // Display names: "gameend_bg", "gameend_title", "gameend_subtitle", "gameend_star",
-// "gameend_level", "answer_" + row, "continueBtn", "shareGameGraphicBtn".
+// "gameend_level", "answer_" + row, "continueBtn", "shareGameGraphicBtn", "videoBtn", "tobrin",
+// "coin" + i, "streak".
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,10 +31,12 @@
 #include "dialogues/dialogue.h"
 #include "platform/display/display.h"
 #include "platform/runtime/runtime.h"
+#include "platform/runtime/tween.h"
 
 namespace qp {
 
 class Button;
+class DiStreak;
 class StatusBar;
 
 // The list the game scene passes: title (upper case), subtitle, the puzzle's AnswerArray, the
@@ -62,6 +71,14 @@ class DiEndgame : public Dialogue, public AdParentScreen {
   // The button handlers (also reached by tests and scripts through the buttons).
   void clickedContinue();
   void clickedShare();
+  void clickedVideo();
+
+  // The streak panel's bonus has landed: the bar's count, then the buttons on.
+  void streakCoinsFinished();
+  // insert (plat::Group's): the ad manager's own ads go on top of the dialogue.
+  // True when a streak day is due; records today in the streak then.
+  bool returnWhetherShowStreakBonus();
+  void showStreakBonus();
 
   // Fields.
   int levelCompleted = 0;
@@ -69,19 +86,46 @@ class DiEndgame : public Dialogue, public AdParentScreen {
   std::vector<std::string> answerarray;
   int coinsCredited = 0;  // what the solve added to the balance, as the game scene gave it
   bool askSyncQuestion = false;
+  bool showStreakAfterDelay = false;
+  std::optional<int> oldVideoAppearLevel;
   plat::Ref<plat::Group> dialogue;
-  plat::Ref<Button> continueBtn, shareGameGraphicBtn;
+  plat::Ref<Button> continueBtn, shareGameGraphicBtn, videoBtn;
+  plat::Ref<plat::Image> tobrin;
+  plat::Ref<DiStreak> streakGroup;
   plat::Ref<StatusBar> statusBarObj;
+  // Coins in flight, parallel lists.
+  std::vector<std::string> coinNameArray;
+  std::vector<plat::TweenId> coinTweenArray;
+  // Timers: coin alert, ad hold, video button, host figure, streak panel.
+  plat::TimerId newCoinsDelay = 0, buttonTimer = 0, videoButtonDelay = 0, fadeDelay = 0, showStreakTimer = 0;
+  plat::TweenId tobrinTween = 0;
+
+  static constexpr double kCoinFlightMs = 600;
+  static constexpr double kCoinAlertMs = 600;
+  static constexpr double kStreakDelayMs = 1500;
+  static constexpr double kAdHoldMs = 5000;
+  static constexpr double kVideoButtonMs = 1600;
+  static constexpr double kTobrinDelayMs = 1800;
+  static constexpr double kTobrinExitMs = 500;
 
  protected:
   void fadeStarted(const std::string& dir) override;
 
  private:
+  void decideWhatToTrigger();
   void determineCoinsAndAddThem();
+  void addCoins(int coins);
+  void coinArriveListener(const std::string& coinName);
+  bool checkPossiblyDisplayRateGame();
+  void checkPossiblyShowVideoButton();
+  void addVideoButton();
+  void checkPossiblyDisplayTobrin();
+  void displayTobrinAtBottom();
+  void toggleActiveAfterDelay();
   // Continue's last step: the game scene's next puzzle, then the fade-out.
   void goOnToNextPuzzle();
+  void cancelTimer(plat::TimerId& id);
   GameDialogueHostRef gameScreenObj_;
-  plat::TimerId coinsLanded_ = 0;
 };
 
 }  // namespace qp

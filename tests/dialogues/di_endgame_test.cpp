@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ads/adMgr.h"
+#include "ads/serverTextMgr.h"
 #include "dialogues/di_endgame.h"
 #include "dialogues/dialogue_fixture.h"
 #include "frame/app.h"
+#include "frame/arrayUtils.h"
+#include "frame/prefMgr.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
 #include "platform/services/cloud_store.h"
@@ -22,6 +26,12 @@
 namespace {
 
 using qp::DiEndgame;
+
+// Today already counted in the streak: no streak panel at the next end of a puzzle.
+void streakCountedToday(qp::App& a) {
+  a.prefObject->setPref("streakInitialized", true);
+  a.prefObject->addDateToStreak(qp::todayShortDate());
+}
 
 class DiEndgameSeam : public qptest::DialogueTest {
  protected:
@@ -37,6 +47,7 @@ class DiEndgameSeam : public qptest::DialogueTest {
   void SetUp() override {
     setProgress(0, 50);
     bar = makeStatusBar();
+    streakCountedToday(a());
   }
   plat::Ref<qp::StatusBar> bar;
 };
@@ -194,6 +205,7 @@ class DiEndgameSync : public qptest::DialogueTest {
  protected:
   DiEndgameSync() : qptest::DialogueTest(qptest::AppFixture::appleDevice()) {}
   void SetUp() override {
+    streakCountedToday(a());
     setProgress(6, 50);
     bar = makeStatusBar();
   }
@@ -320,6 +332,258 @@ TEST_F(DiEndgameSeam, OffAppleTheQuestionIsNeverArmed) {
   EXPECT_EQ(f.session().alerts().openCount(), 0);
   EXPECT_EQ(host->count("clickedContinueNextLevel"), 1);
   EXPECT_EQ(other.getNumber("completedlevels"), 9.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The level's coins fly as images from the row to the bar; the coin alert at the rises.
+class DiEndgameCoins : public qptest::DialogueTest {
+ protected:
+  void SetUp() override {
+    setProgress(0, 50);
+    bar = makeStatusBar();
+    streakCountedToday(a());
+    a().prefObject->setPref("hideRateGameDialogue", true);  // no offer alert in the way
+  }
+  DiEndgame* open(int level, bool replay) {
+    gbl().set("replayingTutorial", replay);
+    const int credited = replay ? 2 : qp::ContentMgr::returnCoinsThisLevel(level).coins;
+    a().contentMgr->incrementMainLevelsCompleted(0, credited);
+    qp::EndgameParams p{"AWESOME!", "You figured it out.", {"HEAT", "WAVE"}, level, "qx", credited};
+    auto* d = DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), p, bar.get());
+    host->registry.open(d, true);
+    return d;
+  }
+  int flying(DiEndgame* d) {
+    int n = 0;
+    for (int i = 0; i < d->dialogue->numChildren(); ++i)
+      n += d->dialogue->child(i)->name.rfind("coin", 0) == 0;
+    return n;
+  }
+  plat::Alerts& alerts() { return f.session().alerts(); }
+  plat::Ref<qp::StatusBar> bar;
+};
+
+TEST_F(DiEndgameCoins, CoinsAndAlertByLevel) {
+  struct Case {
+    int level;
+    bool replay;
+    int coins;
+    bool alert;
+  };
+  for (Case c : {Case{49, false, 2, false},
+                 {50, false, 3, true},
+                 {249, false, 3, false},
+                 {250, false, 4, true},
+                 {749, false, 4, false},
+                 {750, false, 5, true},
+                 {750, true, 2, false}}) {
+    SCOPED_TRACE(std::to_string(c.level) + (c.replay ? " replay" : ""));
+    setProgress(0, 50);
+    bar->displayCoinInfo();
+    const std::size_t alertsBefore = alerts().history().size();
+    sounds();
+    const double t0 = now();
+    DiEndgame* d = open(c.level, c.replay);
+    EXPECT_EQ(coins(), 50 + c.coins);
+    EXPECT_EQ(flying(d), c.coins);
+    advance(t0 + 560 - now());
+    EXPECT_EQ(alerts().history().size(), alertsBefore) << alerts().history().back().title;
+    advance(t0 + 620 - now());
+    EXPECT_EQ(alerts().history().size(), alertsBefore + (c.alert ? 1 : 0));
+    if (c.alert) EXPECT_EQ(alerts().history().back().title, "MORE COINS!");
+    // Coin n (the last) leaves first at 1200 - 150n ms and lands 600 ms later; coin 1 lands at 1650.
+    const auto until = [&](double ms) { advance(t0 + ms - now()); };
+    until(1800 - 150.0 * c.coins + 20);
+    EXPECT_EQ(flying(d), c.coins - 1);
+    EXPECT_EQ(bar->coinText->text(), "50");
+    until(1630);
+    EXPECT_EQ(flying(d), 1);
+    until(1670);
+    EXPECT_EQ(flying(d), 0);
+    EXPECT_EQ(bar->coinText->text(), std::to_string(50 + c.coins));
+    const auto s = sounds();
+    EXPECT_EQ(
+        std::count_if(s.begin(), s.end(), [](const std::string& n) { return n.rfind("coinarrive", 0) == 0; }),
+        c.coins);
+    while (alerts().openCount() > 0) alerts().pressButton(1);
+    host->registry.instantRemoveAllDialogues();
+  }
+}
+
+TEST_F(DiEndgameCoins, ContinueDuringTheFlightLeavesTheBalanceRightAndNothingActsLater) {
+  DiEndgame* d = open(49, false);
+  plat::Ref<DiEndgame> ref(d);
+  advance(400);
+  ASSERT_TRUE(tapObject(d->continueBtn.get()));
+  advance(400);
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(bar->coinText->text(), "52");
+  EXPECT_EQ(find("coin1"), nullptr);
+  sounds();
+  advance(3000);
+  const auto s = sounds();
+  EXPECT_EQ(
+      std::count_if(s.begin(), s.end(), [](const std::string& n) { return n.rfind("coinarrive", 0) == 0; }),
+      0);
+  EXPECT_EQ(coins(), 52);
+}
+
+TEST_F(DiEndgameCoins, RemovedBeforeTheCoinAlertNoAlertFollows) {
+  open(50, false);
+  advance(300);
+  host->registry.instantRemoveAllDialogues();
+  advance(2000);
+  EXPECT_TRUE(alerts().history().empty());
+  EXPECT_EQ(bar->coinText->text(), "53");
+}
+
+}  // namespace
+
+namespace {
+
+// The offers at the end of a puzzle: which one shows and how the schedules move.
+class DiEndgameOffers : public qptest::DialogueTest {
+ protected:
+  void SetUp() override {
+    setProgress(0, 50);
+    bar = makeStatusBar();
+  }
+  plat::Alerts& alerts() { return f.session().alerts(); }
+  plat::Ref<qp::StatusBar> bar;
+};
+
+enum class Offer { None, Rate, AlertAd, Ad, Video, Host };
+
+struct OfferCase {
+  const char* what;
+  int level;
+  bool streakDue, replay, displayAds, alertArmed, videoAvailable, rateHidden;
+  Offer shown;
+  bool rateMoves, videoMoves, hostMoves;
+};
+
+TEST_F(DiEndgameOffers, OfferShownAndSchedulesMoved) {
+  // Defaults: rate prompt from 19, video from 15, host figure from 11.
+  const OfferCase cases[] = {
+      {"level 9: no offer", 9, false, false, true, true, true, false, Offer::None, false, false, false},
+      {"streak due: nothing", 25, true, false, true, true, true, false, Offer::None, false, false, false},
+      {"tutorial replay: nothing", 25, false, true, true, true, true, false, Offer::None, false, false,
+       false},
+      {"level 11: the host", 11, false, false, true, false, true, false, Offer::Host, false, false, true},
+      {"level 19: the rate prompt", 19, false, false, true, false, true, false, Offer::Rate, true, false,
+       false},
+      {"rate hidden, 21 armed: alert ad", 21, false, false, true, true, true, true, Offer::AlertAd, false,
+       false, false},
+      {"level 12 armed: alert ad", 12, false, false, true, true, true, false, Offer::AlertAd, false, false,
+       false},
+      {"level 12 not armed: an ad", 12, false, false, true, false, true, false, Offer::Ad, false, false,
+       false},
+      {"even, ads off, video not yet due: host", 14, false, false, false, false, true, false, Offer::Host,
+       false, false, true},
+      {"level 15 with a video: the button", 15, false, false, true, false, true, false, Offer::Video, false,
+       true, false},
+      {"level 15 without a video: host", 15, false, false, true, false, false, false, Offer::Host, false,
+       false, true},
+  };
+  for (const OfferCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    host->registry.instantRemoveAllDialogues();
+    while (alerts().openCount() > 0) alerts().pressButton(1);
+    qp::PrefMgr& p = *a().prefObject;
+    for (auto [k, v] :
+         {std::pair{"rateGameAtGameEnd", 19}, {"nextVideoEarnLevel", 15}, {"tobrinAppearAtGameEnd", 11}})
+      p.setPref(k, v);
+    p.setPref("hideRateGameDialogue", c.rateHidden);
+    p.setPref("displayAds", c.displayAds);
+    p.setPref("streakInitialized", true);
+    p.resetStreakTable();
+    if (!c.streakDue) p.addDateToStreak(qp::todayShortDate());
+    gbl().set("replayingTutorial", c.replay);
+    qp::ServerTextMgr& server = *a().serverMgr;
+    server.showAlertAd = c.alertArmed;
+    server.alertAd = {};
+    server.alertAd.type = "information";
+    server.alertAd.title = "NEWS";
+    server.alertAd.body = "Something new.";
+    server.alertAd.button1 = "OK";
+    a().adMgr->videoOrder = {c.videoAvailable ? "alvideo" : "none"};
+    a().adMgr->videoPos = 1;
+    const std::size_t alertsBefore = alerts().history().size();
+
+    qp::EndgameParams params{"AWESOME!", "You figured it out.", {"HEAT", "WAVE"}, c.level, "qx", 2};
+    auto* d = DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), params, bar.get());
+    host->registry.open(d, true);
+    advance(100);
+    const bool heldAtOnce = !d->continueBtn->returnButtonActive();
+    std::vector<std::string> titles;
+    for (std::size_t i = alertsBefore; i < alerts().history().size(); ++i)
+      titles.push_back(alerts().history()[i].title);
+    const bool rate = std::find(titles.begin(), titles.end(), "Enjoying the Game?") != titles.end();
+    const bool alertAd = std::find(titles.begin(), titles.end(), "NEWS") != titles.end();
+    const bool hostShown = find("tobrin") != nullptr;
+    const bool videoHidden = d->videoBtn && !d->videoBtn->isVisible;
+    advance(1600);
+    const bool video = d->videoBtn && d->videoBtn->isVisible;
+    advance(3200);  // 4900 ms
+    const bool heldStill = !d->continueBtn->returnButtonActive();
+    advance(200);
+    const bool ad = heldAtOnce && heldStill && d->continueBtn->returnButtonActive();
+
+    EXPECT_EQ(rate, c.shown == Offer::Rate);
+    EXPECT_EQ(alertAd, c.shown == Offer::AlertAd);
+    EXPECT_EQ(ad, c.shown == Offer::Ad);
+    EXPECT_EQ(video, c.shown == Offer::Video);
+    if (video) EXPECT_TRUE(videoHidden) << "the button waits 1600 ms";
+    EXPECT_EQ(hostShown, c.shown == Offer::Host);
+    if (hostShown) EXPECT_EQ(find("tobrin"), nullptr) << "the host leaves after 1800 + 500 ms";
+
+    const int rateAt = p.returnRateGameAppear(), videoAt = p.returnVideoButtonAtEnd(),
+              hostAt = p.returnTobrinAppearAtEnd();
+    EXPECT_EQ(rateAt != 19, c.rateMoves);
+    if (c.rateMoves) {
+      EXPECT_GE(rateAt, c.level + 18);
+      EXPECT_LE(rateAt, c.level + 32);
+      EXPECT_NE(rateAt, hostAt);
+      EXPECT_NE(rateAt, 50);
+    }
+    EXPECT_EQ(videoAt != 15, c.videoMoves);
+    if (c.videoMoves) {
+      EXPECT_EQ(videoAt % 2, 1);
+      EXPECT_GE(videoAt, c.level + 7);
+      EXPECT_LE(videoAt, c.level + 15);
+    }
+    EXPECT_EQ(hostAt != 11, c.hostMoves);
+    if (c.hostMoves) {
+      EXPECT_EQ(hostAt % 2, 1);
+      EXPECT_GE(hostAt, c.level + 10);
+      EXPECT_LE(hostAt, c.level + 26);
+      EXPECT_NE(hostAt, rateAt);
+    }
+  }
+  host->registry.instantRemoveAllDialogues();
+}
+
+TEST_F(DiEndgameOffers, TheVideoButtonFadesOnUseAndAWatchAfterTheDialogueWentRefreshesTheScene) {
+  qp::PrefMgr& p = *a().prefObject;
+  p.setPref("hideRateGameDialogue", true);
+  p.setPref("streakInitialized", true);
+  p.addDateToStreak(qp::todayShortDate());
+  a().adMgr->videoOrder = {"alvideo"};
+  qp::EndgameParams params{"AWESOME!", "You figured it out.", {"HEAT", "WAVE"}, 15, "qx", 2};
+  auto* d = DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), params, bar.get());
+  host->registry.open(d, true);
+  advance(1700);
+  ASSERT_TRUE(d->videoBtn);
+  ASSERT_TRUE(tapObject(d->videoBtn.get()));
+  EXPECT_FLOAT_EQ(d->videoBtn->alpha, 0.4f);
+  EXPECT_FALSE(d->videoBtn->returnButtonActive());
+  const auto ev = analyticsEvents();
+  EXPECT_NE(std::find(ev.begin(), ev.end(), "watchedvideoad"), ev.end());
+  host->registry.instantRemoveAllDialogues();
+  EXPECT_NE(a().adMgr->parentGroup(), static_cast<qp::AdParentScreen*>(d)) << "the manager lets go of it";
 }
 
 }  // namespace

@@ -7,12 +7,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "ads/adMgr.h"
 #include "dialogues/di_endgame.h"
 #include "dialogues/di_iconalert.h"
 #include "dialogues/dialogue_fixture.h"
+#include "frame/app.h"
+#include "frame/arrayUtils.h"
+#include "frame/prefMgr.h"
 #include "platform/display/stage.h"
 #include "platform/headless/headless.h"
 #include "platform/io/files.h"
+#include "platform/script/session.h"
+#include "platform/system/alerts.h"
 #include "ui/button_ui.h"
 #include "ui/statusBar.h"
 #include "ui/ui.h"
@@ -86,6 +92,54 @@ TEST_F(DialogueRender, TheEndOfAPuzzle) {
   // The buttons are drawn over the dark backdrop.
   EXPECT_GT(brightness(r.pixel(int((c.xMin + c.xMax) / 2 * s), int((c.yMin + c.yMax) / 2 * s))),
             brightness(r.pixel(int(20 * s), int(900 * s))));
+}
+
+// The offers drawn: the host figure at the lower right, the video button under continue and share,
+// the rate prompt over the dialogue.
+TEST_F(DialogueRender, TheOffersOfTheEndOfAPuzzle) {
+  struct Case {
+    int level;
+    const char* file;
+  };
+  qp::PrefMgr& p = *a().prefObject;
+  p.setPref("streakInitialized", true);
+  p.addDateToStreak(qp::todayShortDate());
+  plat::Ref<qp::StatusBar> bar = makeStatusBar();
+  for (Case c : {Case{11, "offer_host.png"}, {15, "offer_video.png"}, {19, "offer_rate.png"}}) {
+    SCOPED_TRACE(c.file);
+    p.setPref("rateGameAtGameEnd", 19);
+    p.setPref("nextVideoEarnLevel", 15);
+    p.setPref("tobrinAppearAtGameEnd", c.level == 15 ? 17 : 11);
+    a().adMgr->videoOrder = {"alvideo"};
+    qp::EndgameParams ep{"FANTASTIC!", "You solved the puzzle.", {"HEAT", "WAVE"}, c.level, "qx", 2};
+    auto* d = qp::DiEndgame::create(host->registry.generateName("gameend_"), host->ref(), ep, bar.get());
+    host->registry.open(d, true);
+    bar->toFront();
+    advance(1700);
+    plat::headless::OffscreenRenderer r(plat(), 576, 768);
+    ASSERT_TRUE(r.ok());
+    r.draw();
+    ASSERT_TRUE(r.savePng(out + "/" + c.file));
+    const plat::Bounds screen{0, 0, 768, 1024};
+    auto inside = [&](const plat::Bounds& b) {
+      return b.xMin >= screen.xMin && b.yMin >= screen.yMin && b.xMax <= screen.xMax && b.yMax <= screen.yMax;
+    };
+    if (c.level == 11) {
+      plat::DisplayObject* t = find("tobrin");
+      ASSERT_NE(t, nullptr);
+      const plat::Bounds b = t->stageBounds();
+      EXPECT_GT((b.xMin + b.xMax) / 2, 384) << "right of centre";
+      EXPECT_GT((b.yMin + b.yMax) / 2, 512) << "in the lower half";
+    }
+    if (c.level == 15) {
+      ASSERT_TRUE(d->videoBtn);
+      const plat::Bounds v = d->videoBtn->stageBounds();
+      EXPECT_TRUE(inside(v));
+      EXPECT_GT(v.yMin, d->continueBtn->stageBounds().yMax) << "under continue and share";
+    }
+    while (f.session().alerts().openCount() > 0) f.session().alerts().pressButton(3);
+    host->registry.instantRemoveAllDialogues();
+  }
 }
 
 }  // namespace

@@ -250,6 +250,12 @@ bool GameSceneTest::pressContinue() {
   auto* d = s->registry.findAs<qp::DiEndgame>(*name);
   if (!d) return false;
   f.advance(400);
+  // As a player would: wait while the buttons are off (a streak panel's bonus, an ad's hold).
+  const plat::Ref<qp::DiEndgame> held(d);
+  for (int waited = 0; held && d->continueBtn && !d->continueBtn->returnButtonActive() && waited < 12000;
+       waited += 100)
+    f.advance(100);
+  if (!held) return false;
   if (!tapObject(d->continueBtn.get())) d->clickedContinue();
   f.advance(1500);
   return true;
