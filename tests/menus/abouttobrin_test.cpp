@@ -2,6 +2,7 @@
 // the foundation alert, the store pages, page 1 on coming back, the mail, and back by button and key.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "frame/constantsHolder.h"
 #include "menus/di_abouttobrin.h"
 #include "menus/menus_fixture.h"
+#include "platform/headless/headless.h"
+#include "platform/io/files.h"
 #include "platform/platform.h"
 #include "platform/system/apps.h"
 #include "ui/ui.h"
@@ -128,6 +131,36 @@ TEST_F(AboutTest, BackKeyReturnsToTheMenuAndAgainWhileLeavingAsksToClose) {
   f.frames(1);
   EXPECT_EQ(f.plat().input.closeRequested(), !f.plat().device.simulator);
   EXPECT_TRUE(settledIn("landingscreen"));
+}
+
+TEST_F(AboutTest, SwipesThroughAllFivePagesEachDrawnWhole) {
+  const char* env = std::getenv("QP_MENUS_OUT");
+  const std::string out = env && *env ? env : f.documents();
+  plat::io::makeDirs(out);
+  qp::DiAbouttobrin* s = enterFromLanding();
+  ASSERT_NE(s, nullptr);
+  plat::headless::OffscreenRenderer r(f.plat(), 576, 768);
+  ASSERT_TRUE(r.ok());
+  for (int page = 1; page <= 5; ++page) {
+    SCOPED_TRACE(page);
+    if (page > 1) {
+      // A quick swipe to the left on the page picture, away from the buttons.
+      plat::Input& in = f.plat().input;
+      in.touch(plat::TouchPhase::Began, 500, 150);
+      f.frames(1);
+      in.touch(plat::TouchPhase::Moved, 200, 150);
+      f.frames(1);
+      in.touch(plat::TouchPhase::Ended, 200, 150);
+      f.advance(800);
+      f.frames(1);
+    }
+    ASSERT_EQ(s->pager.pageShowing, page);
+    EXPECT_TRUE(inside(pageBounds(page), bounds("tobrin_panel")));
+    r.draw();
+    ASSERT_TRUE(r.savePng(out + "/about_page_" + std::to_string(page) + ".png"));
+    for (int y = 0; y < 768; y += 4)
+      for (int x = 0; x < 576; x += 4) ASSERT_NE(r.pixel(x, y) & 0xffffff00u, 0xff00ff00u) << x << "," << y;
+  }
 }
 
 }  // namespace
