@@ -14,6 +14,7 @@
 #include "frame/saveGameMgr.h"
 #include "frame/transToGame.h"
 #include "frame/transToLanding.h"
+#include "menus/di_abouttobrin.h"
 #include "menus/di_privacy.h"
 #include "menus/di_settings.h"
 #include "menus/landingscreen.h"
@@ -115,6 +116,7 @@ void registerScenes(plat::SceneManager& scenes) {
   registerOne<DiSkipping>(scenes);
   registerOne<DiSettings>(scenes);
   registerOne<DiPrivacy>(scenes);
+  registerOne<DiAbouttobrin>(scenes);
 }
 
 Startup::Startup(plat::AppContext& ctx) {

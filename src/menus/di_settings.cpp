@@ -71,11 +71,7 @@ void DiSettings::create(plat::Group& view) {
 }
 
 void DiSettings::tappedBackButton() {
-  App& a = app();
-  if (Button* b = backBtn.get()) b->setInactive();
-  a.Constants->gameStage = "landing";
-  if (a.syncMgr) a.syncMgr->setActiveScreenObject(nullptr);
-  a.platform.scenes.gotoScene("transToLanding", "crossfade");
+  menus::backToLanding(backBtn.get());
 }
 
 bool DiSettings::onBackKeyEvent(const plat::KeyEvent& e) {

@@ -92,10 +92,8 @@ void Landingscreen::create(plat::Group& view) {
                                top("smallskippedbtnpt", playDown), &Landingscreen::showSkippedDialogue);
   }
   if (Button* p = playBtn.get()) p->name = "playbtn";
-  // The about-the-author scene is not in every build yet: no button until it is registered.
-  if (a.platform.scenes.hasScene(kTobrinScene))
-    tobrinBtn = addMenuButton("tobrinbtnpt", "tobrinBtn", left("tobrinbtnpt"), top("tobrinbtnpt", rowDown),
-                              &Landingscreen::showTobrinDialogue);
+  tobrinBtn = addMenuButton("tobrinbtnpt", "tobrinBtn", left("tobrinbtnpt"), top("tobrinbtnpt", rowDown),
+                            &Landingscreen::showTobrinDialogue);
   settingsBtn = addMenuButton("settingsbtnpt", "settingsBtn", right("settingsbtnpt"),
                               top("settingsbtnpt", rowDown), &Landingscreen::showSettingsDialogue);
 

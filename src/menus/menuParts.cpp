@@ -5,6 +5,7 @@
 
 #include "frame/app.h"
 #include "frame/constantsHolder.h"
+#include "frame/syncMgr.h"
 #include "platform/platform.h"
 #include "ui/statusBar.h"
 #include "ui/ui.h"
@@ -37,6 +38,14 @@ Button* addBarBackButton(plat::Group* into, StatusBar* bar, const Record& rec,
   b->name = "backBtn";
   if (bar) bar->insertThisBackButton(b);
   return b;
+}
+
+void backToLanding(Button* backBtn) {
+  App& a = app();
+  if (backBtn) backBtn->setInactive();
+  a.Constants->gameStage = "landing";
+  if (a.syncMgr) a.syncMgr->setActiveScreenObject(nullptr);
+  a.platform.scenes.gotoScene("transToLanding", "crossfade");
 }
 
 bool backKeyToButton(const std::string& key, const std::string& phase, Button* backBtn) {

@@ -24,6 +24,10 @@ StatusBar* addMenuStatusBar(plat::Group* into, const std::string& parentName, pl
 Button* addBarBackButton(plat::Group* into, StatusBar* bar, const Record& rec,
                          std::function<void()> onRelease, plat::Watch alive);
 
+// Back to the main menu from a menu: the back button off, gameStage "landing", the sync manager's
+// screen cleared, a cross-fade through transToLanding.
+void backToLanding(Button* backBtn);
+
 // The back key's answer for a menu with a back button: "back" up while the button is active runs
 // it (handled); while it is inactive the app is asked to close (outside the simulator), not handled.
 bool backKeyToButton(const std::string& key, const std::string& phase, Button* backBtn);

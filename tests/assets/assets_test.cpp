@@ -293,10 +293,6 @@ TEST_F(AssetsImages, TheFilesTheGameAsksForByNameExist) {
 // Files named by the code that belong to features still to come, each stem with the feature that will
 // draw it. A named file matches an entry when its path starts with it.
 const std::vector<std::pair<std::string, std::string>> kPending = {
-    {"gfx/dialogue/about_tobrin_000", "the about-the-author pages"},
-    {"gfx/btn/email_btn", "the about-the-author pages' mail button"},
-    {"gfx/btn/spindrel_btn", "the about-the-author pages' studio button"},
-    {"gfx/btn/app_btn_", "the about-the-author pages' app buttons"},
     {"gfx/dialogue/restore_bkg.png", "the restore-code dialogue"},
     {"gfx/btn/restore_btn", "the restore-code dialogue"},
     {"gfx/btn/restoreclose_btn", "the restore-code dialogue"},

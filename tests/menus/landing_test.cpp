@@ -108,20 +108,9 @@ TEST_F(LandingTest, SkipListSizeDecidesBetweenTheBigPlayAndPlayBesideSkipped) {
       EXPECT_LE(skip.xMax, play.xMin) << "Skipped stands left of Play, apart";
       EXPECT_NEAR(skip.yMin, play.yMin, 1);
     }
-    for (const char* other : {"settingsBtn"}) EXPECT_TRUE(shown(other)) << other;
+    for (const char* other : {"tobrinBtn", "settingsBtn"}) EXPECT_TRUE(shown(other)) << other;
     for (int level = 2; level < 2 + size; ++level) a().contentMgr->removeSkippedPuzzle(level);
   }
-}
-
-TEST_F(LandingTest, AboutButtonOnlyOnceItsSceneIsRegistered) {
-  ASSERT_NE(enterLanding(), nullptr);
-  EXPECT_EQ(shown("tobrinBtn"), f.plat().scenes.hasScene(qp::Landingscreen::kTobrinScene));
-  f.plat().scenes.registerScene(qp::Landingscreen::kTobrinScene,
-                                [] { return std::make_unique<StandInScene>(); });
-  ASSERT_NE(enterLanding(), nullptr);
-  ASSERT_TRUE(shown("tobrinBtn"));
-  ASSERT_TRUE(tapName("tobrinBtn"));
-  EXPECT_TRUE(settledIn(qp::Landingscreen::kTobrinScene));
 }
 
 // ---- Play's routing
