@@ -78,7 +78,9 @@ TEST_F(PrivacyTest, EachOpeningShowsItsBackImageCoversAndAlertAndLeavesItsWay) {
     }
     ASSERT_TRUE(tapName("backBtn"));
     EXPECT_TRUE(settledIn(c.exit));
-    if (c.europe) EXPECT_TRUE(a().prefObject->getPref("askedPrivacyQuestion").boolOr(false));
+    if (c.europe) {
+      EXPECT_TRUE(a().prefObject->getPref("askedPrivacyQuestion").boolOr(false));
+    }
     relaunch();
   }
 }
@@ -125,7 +127,9 @@ TEST_F(PrivacyTest, RefusalsReachAnalyticsAndTheAdManagerAtTheExit) {
   EXPECT_FALSE(a().prefObject->getPref("hasUserConsent").boolOr(true));
   ASSERT_TRUE(tapName("backBtn"));
   ASSERT_TRUE(settledIn("di_settings"));
-  if (a().flurry) EXPECT_EQ(a().flurry->userConsentFlurry, qp::Value(false));
+  if (a().flurry) {
+    EXPECT_EQ(a().flurry->userConsentFlurry, qp::Value(false));
+  }
   ASSERT_NE(a().adMgr, nullptr);
   EXPECT_FALSE(a().adMgr->hasUserConsent);
 
