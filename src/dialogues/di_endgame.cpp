@@ -163,7 +163,7 @@ void DiEndgame::determineCoinsAndAddThem() {
   // dialogue loses none; here they are only shown.
   const CoinReply r = ContentMgr::returnCoinsThisLevel(levelCompleted);
   const bool replaying = uienv::GBL().getBool("replayingTutorial");
-  addCoins(std::max(1, coinsCredited));
+  addCoins(coinsCredited);
   // A tutorial replay pays its fixed 2 coins: no promise of more.
   if (!r.showalert || replaying) return;
   newCoinsDelay = rt().after(
@@ -180,6 +180,10 @@ void DiEndgame::determineCoinsAndAddThem() {
 void DiEndgame::addCoins(int n) {
   plat::Group* g = dialogue.get();
   if (!g) return;
+  if (n <= 0) {  // nothing to fly (the solve credited nothing)
+    coinsLanded();
+    return;
+  }
   plat::Stage& st = uienv::stage();
   const ConstantsHolder& C = uienv::Constants();
   const Record& lc = C.game.at("largecoin");
@@ -220,7 +224,10 @@ void DiEndgame::coinArriveListener(const std::string& coinName) {
         break;
       }
   uienv::playSound(rt().random().range(1, 2) == 1 ? "coinarrive1" : "coinarrive2");
-  if (!coinNameArray.empty()) return;
+  if (coinNameArray.empty()) coinsLanded();
+}
+
+void DiEndgame::coinsLanded() {
   refreshStatusDisplay();
   if (showStreakAfterDelay)
     showStreakTimer = rt().after(

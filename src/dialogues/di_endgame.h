@@ -116,6 +116,8 @@ class DiEndgame : public Dialogue, public AdParentScreen {
   void determineCoinsAndAddThem();
   void addCoins(int coins);
   void coinArriveListener(const std::string& coinName);
+  // The last coin is in: the bar's count, then the streak panel's timer when one is due.
+  void coinsLanded();
   bool checkPossiblyDisplayRateGame();
   void checkPossiblyShowVideoButton();
   void addVideoButton();

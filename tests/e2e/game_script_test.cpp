@@ -194,6 +194,25 @@ std::string resourcesWithout(const std::string& dir, const std::string& omit) {
   return to.string();
 }
 
+TEST_F(GameScript, TheStreakOverTwoDaysWithItsPanelsAndBonus) {
+  ASSERT_EQ(run("endgame_streak.txt", 5), 0) << err();
+  // Puzzle 4, the first solve from level 4: day 1, no bonus, no dates.
+  Dump day1(file("eg_streak_day1.json"));
+  ASSERT_TRUE(day1.ok);
+  ASSERT_TRUE(day1.byName.count("streak"));
+  EXPECT_EQ(plat::json::getString(day1.byName["streak_toptext"], "text").value_or(""),
+            "You've begun a streak! Earn bonuses of up to 40 coins!");
+  EXPECT_FALSE(day1.byName.count("streak_dates"));
+  EXPECT_EQ(day1.bar["coindisplay"], "58");
+  // Puzzle 5 the next day: day 2, four bonus coins on top of the level's two, all landed.
+  Dump day2(file("eg_streak_day2.json"));
+  ASSERT_TRUE(day2.ok);
+  EXPECT_EQ(plat::json::getString(day2.byName["streak_toptext"], "text").value_or(""),
+            "Two days in a row!\nHere are 4 bonus coins!");
+  EXPECT_EQ(day2.bar["coindisplay"], "64");
+  EXPECT_FALSE(day2.byName.count("coin1")) << "every bonus coin has landed";
+}
+
 TEST(GameScriptRunner, AMissingImageFailsTheRunAndIsNamed) {
   qptest::TempDir dir;
   const std::string res = resourcesWithout(dir.path(), "gfx/bkg/landing_bkg.jpg");
