@@ -393,7 +393,9 @@ TEST_F(DiEndgameCoins, CoinsAndAlertByLevel) {
     EXPECT_EQ(alerts().history().size(), alertsBefore) << alerts().history().back().title;
     advance(t0 + 620 - now());
     EXPECT_EQ(alerts().history().size(), alertsBefore + (c.alert ? 1 : 0));
-    if (c.alert) EXPECT_EQ(alerts().history().back().title, "MORE COINS!");
+    if (c.alert) {
+      EXPECT_EQ(alerts().history().back().title, "MORE COINS!");
+    }
     // Coin n (the last) leaves first at 1200 - 150n ms and lands 600 ms later; coin 1 lands at 1650.
     const auto until = [&](double ms) { advance(t0 + ms - now()); };
     until(1800 - 150.0 * c.coins + 20);
@@ -536,9 +538,13 @@ TEST_F(DiEndgameOffers, OfferShownAndSchedulesMoved) {
     EXPECT_EQ(alertAd, c.shown == Offer::AlertAd);
     EXPECT_EQ(ad, c.shown == Offer::Ad);
     EXPECT_EQ(video, c.shown == Offer::Video);
-    if (video) EXPECT_TRUE(videoHidden) << "the button waits 1600 ms";
+    if (video) {
+      EXPECT_TRUE(videoHidden) << "the button waits 1600 ms";
+    }
     EXPECT_EQ(hostShown, c.shown == Offer::Host);
-    if (hostShown) EXPECT_EQ(find("tobrin"), nullptr) << "the host leaves after 1800 + 500 ms";
+    if (hostShown) {
+      EXPECT_EQ(find("tobrin"), nullptr) << "the host leaves after 1800 + 500 ms";
+    }
 
     const int rateAt = p.returnRateGameAppear(), videoAt = p.returnVideoButtonAtEnd(),
               hostAt = p.returnTobrinAppearAtEnd();

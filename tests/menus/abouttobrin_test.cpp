@@ -57,7 +57,9 @@ TEST_F(AboutTest, ButtonsLieOnTheirPagesAndTheAppsStandInOrder55Apart) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->_id, qp::Value(order[std::size_t(i - 1)]));
     EXPECT_TRUE(inside(b->stageBounds(), pageBounds(5)));
-    if (i > 1) EXPECT_FLOAT_EQ(b->stageBounds().yMin - bounds("appBtn" + std::to_string(i - 1)).yMin, 55);
+    if (i > 1) {
+      EXPECT_FLOAT_EQ(b->stageBounds().yMin - bounds("appBtn" + std::to_string(i - 1)).yMin, 55);
+    }
   }
 }
 

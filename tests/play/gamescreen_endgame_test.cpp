@@ -24,6 +24,7 @@ TEST_F(EndOfPuzzleVideo, AThankYouAnsweredAfterTheDialogueWentRefreshesTheScenes
   qp::PrefMgr& p = *a().prefObject;
   p.setPref("bannerAdOrder", "qxo\nnone\nalvideo");
   a().adMgr->getParseAdOrder();
+  f.advance(40000);  // the networks' first delayed loads run
   p.setPref("hideRateGameDialogue", true);
   p.setPref("tobrinAppearAtGameEnd", 99);
   p.setPref("streakInitialized", true);
@@ -82,6 +83,7 @@ TEST_F(EndOfPuzzleAds, ThirtyPuzzlesFromLevelTen) {
   qp::PrefMgr& p = *a().prefObject;
   p.setPref("bannerAdOrder", "admobbanner\nadmobinterstitial\nalvideo");
   a().adMgr->getParseAdOrder();
+  f.advance(40000);  // the networks' first delayed loads run
   p.setPref("hideRateGameDialogue", true);
   p.setPref("streakInitialized", true);
   p.addDateToStreak(qp::todayShortDate());
