@@ -3,9 +3,6 @@
 // finds every store readable, the level record and the counter in step, each solve's coins
 // counted once, no saved game of a puzzle already counted, no temporary left, and no progress
 // behind the last action that was stored whole.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -19,6 +16,7 @@
 #include "platform/io/json_util.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
+#include "play/commit_stops.h"
 #include "play/contentMgr.h"
 #include "play/gamescreen_fixture.h"
 
@@ -37,17 +35,11 @@ class SolveStops : public GameSceneTest {
     quiet();
     completeUpTo(kBaseCompleted);
     baseCoins_ = coins();
-    snapshot_ = f.documents() + "/../" + fs::path(f.documents()).filename().string() + ".base";
-    fs::remove_all(snapshot_);
-    fs::copy(f.documents(), snapshot_, fs::copy_options::recursive);
+    snapshot_.emplace(f.documents());
   }
-  void TearDown() override { fs::remove_all(snapshot_); }
 
   // The documents folder as it was before the session.
-  void restoreBase() {
-    for (const auto& e : fs::directory_iterator(f.documents())) fs::remove_all(e.path());
-    fs::copy(snapshot_, f.documents(), fs::copy_options::recursive);
-  }
+  void restoreBase() { snapshot_->restore(); }
 
   // A failed save is told in an alert over the game: the player answers it and plays on.
   void answerSaveAlert() {
@@ -146,7 +138,7 @@ class SolveStops : public GameSceneTest {
   }
 
   int baseCoins_ = 0;
-  std::string snapshot_;
+  std::optional<qptest::DocumentsSnapshot> snapshot_;
 };
 
 TEST_F(SolveStops, AKillAtAnyCommitPointLeavesTheStoresBeforeOrAfterTheStep) {
@@ -157,20 +149,9 @@ TEST_F(SolveStops, AKillAtAnyCommitPointLeavesTheStoresBeforeOrAfterTheStep) {
   // Each stop, the step in progress included: stop at point p of 1..total.
   for (int stop = 1; stop <= total; ++stop) {
     restoreBase();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      relaunch();
-      int points = 0;
-      plat::io::setCommitHook([&](const std::string&, plat::io::CommitPoint) {
-        if (++points == stop) ::_exit(0);
-      });
-      session();
-      ::_exit(3);  // the session ended before the stop
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "stop " << stop << " of " << total;
+    ASSERT_TRUE(qptest::killedAtCommitPoint(
+        stop, [&] { relaunch(); }, [&] { session(); }))
+        << "stop " << stop << " of " << total;
     relaunch();
     // Before and after each rename alternate: an even point has its write done.
     expectSoundStores(floorAt(marks, stop % 2 == 0 ? stop : stop - 1),
