@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/prefMgr.h"
 #include "platform/io/files.h"
 #include "platform/io/json_util.h"
 #include "play/contentMgr.h"
@@ -71,8 +72,9 @@ struct Expect {
 
 std::vector<Expect> expectations() {
   std::vector<Expect> out;
-  int coins = kStartCoins, streak = 0, lastDay = INT_MIN;
-  bool rateDue = true;  // from level 19 until "No Thanks"
+  int coins = kStartCoins, streak = 0;
+  std::optional<int> lastDay;  // of the last streak date
+  bool rateDue = true;         // from level 19 until "No Thanks"
   for (std::size_t li = 0; li < kPlan.size(); ++li) {
     int day = kPlan[li].day;
     bool alertArmed = true;  // each launch fetches the alert ad once
@@ -86,8 +88,9 @@ std::vector<Expect> expectations() {
       e.launch = int(li);
       // The first solve of a day from level 4 on: the next day goes on, a gap starts again.
       if (e.level >= 4 && day != lastDay) {
-        e.afterGap = lastDay != INT_MIN && day - lastDay > 1;
-        streak = day - lastDay == 1 ? streak + 1 : 1;
+        const bool next = lastDay && day - *lastDay == 1;
+        e.afterGap = lastDay && !next;
+        streak = next ? streak + 1 : 1;
         lastDay = day;
         e.streakDay = streak;
       }
@@ -238,9 +241,11 @@ class ScriptWriter {
 
 // ---------------------------------------------------------------- the display dumps
 
-// The first node of each name, depth first, and whether a player can see it.
+// The first node of each name, depth first, and whether a player can see it; the images drawn in
+// their place.
 struct Tree {
   std::map<std::string, std::pair<Json, bool>> nodes;
+  std::vector<std::string> missingImages;
   bool ok = false;
 
   explicit Tree(const std::string& path) {
@@ -277,6 +282,8 @@ struct Tree {
                        plat::json::getNumber(n, "alpha").value_or(1) > 0;
     const std::string name = plat::json::getString(n, "name").value_or("");
     if (!name.empty() && !nodes.count(name)) nodes[name] = {n, shows};
+    if (plat::json::getBool(n, "found") == false)
+      missingImages.push_back(plat::json::getString(n, "image").value_or(""));
     if (auto c = n.find("children"); c != n.end() && c->is_array())
       for (const auto& k : *c) walk(k, shows);
   }
@@ -301,20 +308,6 @@ struct Schedule {
         << name << " stored as " << stored << ", not an odd level from " << lo << " to " << hi;
   }
 };
-
-std::map<std::string, std::string> prefsIn(const std::string& path) {
-  std::map<std::string, std::string> out;
-  std::string text = plat::io::readText(path).value_or("");
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t bar = std::min(text.find('|', start), text.size());
-    const std::string field = text.substr(start, bar - start);
-    if (const auto eq = field.find('='); eq != std::string::npos)
-      out[field.substr(0, eq)] = field.substr(eq + 1);
-    start = bar + 1;
-  }
-  return out;
-}
 
 // ---------------------------------------------------------------- the run
 
@@ -353,7 +346,11 @@ TEST(EndgameCalendar, FortyPuzzlesOverSixDaysWithASkippedDayAndTwoLaunches) {
     SCOPED_TRACE("level " + std::to_string(e.level));
     const Tree first(dir.file(dumpName(e.level, 'a'))), last(dir.file(dumpName(e.level, 'b')));
     ASSERT_TRUE(first.ok && last.ok);
+    EXPECT_EQ(first.missingImages, std::vector<std::string>{});
+    EXPECT_EQ(last.missingImages, std::vector<std::string>{});
     EXPECT_EQ(first.text("gameend_level"), std::to_string(e.level));
+    EXPECT_TRUE(first.has("coin1") && first.has("coin2") && !first.has("coin3"))
+        << "the level's two coins fly";
     EXPECT_EQ(first.text("coindisplay"), std::to_string(e.coinsBefore)) << "the old count while coins fly";
     EXPECT_EQ(last.text("coindisplay"), std::to_string(e.coinsAfter));
 
@@ -367,11 +364,12 @@ TEST(EndgameCalendar, FortyPuzzlesOverSixDaysWithASkippedDayAndTwoLaunches) {
       }
       EXPECT_FALSE(last.has("coin1")) << "every bonus coin has landed";
       EXPECT_TRUE(last.shows("continueBtn"));
-      if (e.afterGap)
+      if (e.afterGap) {
         EXPECT_EQ(last.text("streak_dates"),
                   "Today's Date:  March 2, 2025\nPrevious Solved Date:  February 28, 2025");
-      else
+      } else {
         EXPECT_FALSE(last.has("streak_dates"));
+      }
     }
 
     // At most one offer, on its levels.
@@ -393,18 +391,23 @@ TEST(EndgameCalendar, FortyPuzzlesOverSixDaysWithASkippedDayAndTwoLaunches) {
     const bool videoBtn = last.shows("videoBtn"), figure = first.has("tobrin");
     EXPECT_FALSE(videoBtn && figure);
     if (e.offer == Offer::videoOrHost) {
-      if (videoBtn)
+      // The host figure is tried only when the video button did not show.
+      if (videoBtn) {
         video.shownAt(e.level);
-      else
+      } else {
         video.passedOver(e.level);
-      if (!videoBtn) figure ? host.shownAt(e.level) : host.passedOver(e.level);
+        if (figure)
+          host.shownAt(e.level);
+        else
+          host.passedOver(e.level);
+      }
     } else {
       EXPECT_FALSE(videoBtn || first.has("videoBtn"));
       EXPECT_FALSE(figure);
     }
     if (HasFailure()) break;  // one level's story is enough
   }
-  EXPECT_TRUE(Tree(dir.file("reminder.json")).text("alert_title") == "Glad You are Playing");
+  EXPECT_EQ(Tree(dir.file("reminder.json")).text("alert_title"), "Glad You are Playing");
 
   // The stores: every solve counted once, with its coins and the bonuses of the streak days.
   const Json counter = Json::parse(
@@ -414,15 +417,16 @@ TEST(EndgameCalendar, FortyPuzzlesOverSixDaysWithASkippedDayAndTwoLaunches) {
   EXPECT_EQ(qp::stripFastestString(plat::json::stringOr(counter, "fastest", "")), expect.back().coinsAfter);
   EXPECT_EQ(expect.back().coinsAfter, kStartCoins + 2 * 40 + 4 + 6 + 4 + 6 + 8);
 
-  auto prefs = prefsIn(docs + "/rivu_pref_version1A.txt");
+  auto prefs = qp::parsePrefText(plat::io::readText(docs + "/rivu_pref_version1A.txt").value_or(""))
+                   .value_or(qp::PrefMap{});
   EXPECT_EQ(prefs["streakString"], "250302,250303,250304,250305") << "a new run after the gap of Mar 1";
   EXPECT_EQ(prefs["streakInitialized"], "true");
   EXPECT_EQ(prefs["firstPlayDate"], "250226");
   EXPECT_EQ(prefs["hideRateGameDialogue"], "true") << "No Thanks";
-  const int rate = std::stoi(prefs["rateGameAtGameEnd"]);
+  const int rate = std::atoi(prefs["rateGameAtGameEnd"].c_str());
   EXPECT_TRUE(rate >= 19 + 18 && rate <= 19 + 32) << rate;
-  video.expectStored(std::stoi(prefs["nextVideoEarnLevel"]));
-  host.expectStored(std::stoi(prefs["tobrinAppearAtGameEnd"]));
+  video.expectStored(std::atoi(prefs["nextVideoEarnLevel"].c_str()));
+  host.expectStored(std::atoi(prefs["tobrinAppearAtGameEnd"].c_str()));
   EXPECT_EQ(prefs["bannerAdOrder"], "admobbanner\nalinterstitial\nalvideo");
   EXPECT_EQ(prefs["displayAds"], "true");
 
