@@ -91,6 +91,7 @@ void DiSettings::create(plat::Group& view) {
         [this](const plat::KeyEvent& e) { return onBackKeyEvent(e); }, watch());
   if (a.syncMgr) a.syncMgr->setActiveScreenObject(this);
   iPhoneXDimensions();
+  fitPanelToScreen();
 }
 
 void DiSettings::addDialogueBkg() {
@@ -237,6 +238,18 @@ void DiSettings::iPhoneXDimensions() {
     p->x += 0.1f * float(C.viewW);
     p->y += 0.1f * float(C.viewH);
   }
+}
+
+void DiSettings::fitPanelToScreen() {
+  // A window narrower than the panel (a tall one without a notch, or taller than any phone):
+  // the panel comes down to the visible width, centred, so that its texts stay on screen.
+  plat::Group* g = group.get();
+  plat::Group* p = panel.get();
+  if (!g || !p || g->xScale <= 0) return;
+  const float visible = float(app().Constants->actualW) - 2 * kScreenMargin;
+  if (panelW_ * g->xScale <= visible) return;
+  p->xScale = p->yScale = visible / (panelW_ * g->xScale);
+  p->x = (float(app().Constants->actualW) / 2 - g->x) / g->xScale;
 }
 
 // ---------------------------------------------------------------- the controls

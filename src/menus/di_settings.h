@@ -35,7 +35,8 @@ class DiSettings : public plat::Scene, public RestoreHost, public SyncActiveScre
   static constexpr float kIPhoneXMultiple = 0.83f;
   static constexpr float kPanelCentreY = 537;
   static constexpr float kTextSize = 20;
-  static constexpr float kTextInset = 30;  // the two texts' centres above the panel's bottom edge
+  static constexpr float kTextInset = 30;    // the two texts' centres above the panel's bottom edge
+  static constexpr float kScreenMargin = 4;  // a panel too wide for the window keeps this much free
 
   void create(plat::Group& view) override;
   void clean() override;
@@ -94,6 +95,7 @@ class DiSettings : public plat::Scene, public RestoreHost, public SyncActiveScre
   void addVersionText();
   void addRestoreText();
   void iPhoneXDimensions();
+  void fitPanelToScreen();
   Radiobtn* addToggle(const char* record, const char* id, const char* pref, void (DiSettings::*action)());
   Button* addPanelButton(const char* record, const char* id, std::function<void()> action);
   plat::Text* addPanelText(const std::string& text, float x, float y, const char* name);
