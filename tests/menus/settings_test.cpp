@@ -5,6 +5,7 @@
 // fresh scene at every visit that leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -15,12 +16,15 @@
 #include "frame/globalHolder.h"
 #include "frame/prefMgr.h"
 #include "frame/saveGameMgr.h"
+#include "frame/syncMgr.h"
 #include "menus/di_restore.h"
 #include "menus/di_settings.h"
 #include "menus/menus_fixture.h"
 #include "platform/headless/headless.h"
 #include "platform/io/files.h"
 #include "platform/platform.h"
+#include "platform/script/session.h"
+#include "platform/services/analytics.h"
 #include "platform/system/outbox.h"
 #include "play/contentMgr.h"
 #include "ui/radiobtn.h"
@@ -419,6 +423,173 @@ TEST_F(SettingsTest, MailSubjectCarriesTodaysShortDateAndTheNextPuzzleNumber) {
     EXPECT_EQ(f.plat().scenes.currentName(), qp::DiSettings::kName) << "the scene stays";
     relaunch();
   }
+}
+
+
+// ---- the restore-code dialogue, through its seam
+
+TEST_F(SettingsTest, RestoreOpensOneDialogueAboveEverythingWithEveryControlOffUntilItCloses) {
+  qp::DiSettings* s = enterFromLanding();
+  ASSERT_NE(s, nullptr);
+  f.takeSounds();
+  ASSERT_TRUE(tapName("settings_restore"));
+  EXPECT_EQ(f.takeSounds(), std::vector<std::string>{"click"});
+  qp::DiRestore* d = s->restoreDialogue.get();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->dialogueName(), "restore");
+  EXPECT_EQ(d->status, "transitioning") << "fading in";
+  EXPECT_EQ(d->parent(), s->group.get());
+  const int at = s->group->indexOf(d);
+  EXPECT_EQ(s->group->indexOf(s->statusBar.get()), s->group->numChildren() - 1) << "the bar above the dialogue";
+  EXPECT_EQ(at, s->group->numChildren() - 2) << "the dialogue above the panel";
+  EXPECT_FLOAT_EQ(d->dialogue->x, s->panel->x);
+  EXPECT_FLOAT_EQ(d->dialogue->y, s->panel->y);
+  for (const char* name : {"backBtn", "emailBtn", "privacyBtn", "tutorialBtn"}) {
+    auto* b = dynamic_cast<qp::Button*>(find(name));
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_FALSE(b->active) << name;
+  }
+  EXPECT_FALSE(s->soundBtn->active);
+  EXPECT_FALSE(s->radio_showdef->active);
+
+  // Both texts are deaf meanwhile: no second dialogue, no removal question.
+  const int alerts = alertsShown();
+  ASSERT_TRUE(tapObject(s->restoreText.get()));
+  ASSERT_TRUE(tapObject(s->versionText.get()));
+  EXPECT_EQ(s->restoreDialogue.get(), d);
+  EXPECT_EQ(named("restore"), 1);
+  EXPECT_EQ(alertsShown(), alerts);
+
+  // The back key cannot leave through the inactive back button: it asks the app to close.
+  backKey();
+  EXPECT_TRUE(f.plat().input.closeRequested());
+  EXPECT_EQ(s->restoreDialogue.get(), d);
+
+  s->closedRestoreDialogue(*d);
+  EXPECT_EQ(s->restoreDialogue.get(), nullptr);
+  EXPECT_EQ(named("restore"), 0) << "off the display at once";
+  EXPECT_TRUE(s->backBtn->active);
+  EXPECT_TRUE(s->soundBtn->active);
+  EXPECT_TRUE(s->radio_showdef->active);
+  ASSERT_TRUE(tapName("settings_version"));
+  EXPECT_EQ(newestAlertTitle(), "REMOVE SAVED?") << "the texts listen again";
+  ASSERT_TRUE(answerAlert(2));
+  s->closedRestoreDialogue(*d);  // with none open: nothing
+  EXPECT_TRUE(s->backBtn->active);
+}
+
+TEST_F(SettingsTest, AfterARestoreTheBarShowsTheNewLevelAndCoins) {
+  qp::DiSettings* s = enterFromLanding();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(tapName("settings_restore"));
+  ASSERT_TRUE(a().contentMgr->writeMainLevelCounter(41, 777));
+  s->simplyUpdateStatusInfo();
+  EXPECT_EQ(s->statusBar->levelText->text(), "42");
+  EXPECT_EQ(s->statusBar->coinText->text(), "777");
+}
+
+// ---- a fresh scene at every visit, and nothing left behind
+
+TEST_F(SettingsTest, EachVisitBuildsItsOwnSceneWithOneBarAndLeavingTakesAllOfItAway) {
+  for (int visit = 1; visit <= 3; ++visit) {
+    SCOPED_TRACE(visit);
+    qp::DiSettings* s = enterFromLanding();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(named("settingsscreen"), 1);
+    EXPECT_EQ(statusBars(), 1) << "one bar, not one more per visit";
+    EXPECT_EQ(named("backBtn"), 1);
+    ASSERT_TRUE(tapName("backBtn"));
+    ASSERT_TRUE(settledIn("landingscreen"));
+    EXPECT_EQ(named("settingsscreen"), 0);
+    EXPECT_EQ(statusBars(), 1) << "the landing's own";
+  }
+}
+
+TEST_F(SettingsTest, LeavingWithTheRestoreDialogueOpenRemovesItAndATouchHeldOnATextIsLetGo) {
+  qp::DiSettings* s = enterFromLanding();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(tapName("settings_restore"));
+  const plat::Ref<qp::DiRestore> d = s->restoreDialogue;
+  ASSERT_TRUE(d.get());
+  // The player cannot leave while it is open; any scene change still runs clean().
+  f.plat().scenes.gotoScene("transToLanding", "crossfade");
+  ASSERT_TRUE(settledIn("landingscreen"));
+  EXPECT_TRUE(!d.get() || d->wasRemoved()) << "the restore dialogue went with the scene";
+  EXPECT_EQ(named("restore"), 0);
+  EXPECT_EQ(f.plat().input.textFocus(), 0u) << "its text field is gone with it";
+  EXPECT_EQ(named("settingsscreen"), 0);
+  EXPECT_EQ(statusBars(), 1);
+
+  // A touch held on the version text while the scene goes: let go, and its end asks nothing.
+  s = enterFromLanding();
+  ASSERT_NE(s, nullptr);
+  const plat::Bounds v = bounds("settings_version");
+  f.plat().input.touch(plat::TouchPhase::Began, midX(v), (v.yMin + v.yMax) / 2);
+  f.frames(1);
+  ASSERT_EQ(f.plat().input.focus(), s->versionText.get());
+  const int alerts = alertsShown();
+  f.plat().scenes.gotoScene("transToLanding", "crossfade");
+  ASSERT_TRUE(settledIn("landingscreen"));
+  EXPECT_EQ(f.plat().input.focus(), nullptr);
+  f.plat().input.touch(plat::TouchPhase::Ended, 5, 5);
+  f.frames(2);
+  EXPECT_EQ(alertsShown(), alerts);
+}
+
+// ---- the ways out
+
+TEST_F(SettingsTest, BackButtonKeyAndPrivacyLeadWhereTheySetTheirStage) {
+  struct Case {
+    const char* how;
+    const char* scene;
+    const char* stage;
+  };
+  for (const Case& c : {Case{"backBtn", "landingscreen", "landing"}, Case{"key", "landingscreen", "landing"},
+                        Case{"privacyBtn", "di_privacy", "privacy"}}) {
+    SCOPED_TRACE(c.how);
+    qp::DiSettings* s = enterFromLanding();
+    ASSERT_NE(s, nullptr);
+    if (std::string(c.how) == "key")
+      backKey();
+    else
+      ASSERT_TRUE(tapName(c.how));
+    EXPECT_FALSE(s->backBtn->active) << "a second press during the change does nothing";
+    EXPECT_EQ(a().Constants->gameStage, c.stage);
+    EXPECT_FALSE(f.plat().input.closeRequested());
+    ASSERT_TRUE(settledIn(c.scene));
+    if (std::string(c.scene) == "di_privacy") {
+      EXPECT_EQ(a().GBL->getString("privacyComingFrom"), "settings");
+      ASSERT_TRUE(tapName("backBtn"));
+      ASSERT_TRUE(settledIn(qp::DiSettings::kName)) << "privacy leads back here";
+    }
+  }
+}
+
+TEST_F(SettingsTest, EnteringLogsViewSettingsAndRegistersWithTheSyncManager) {
+  f.frames(2);  // the analytics service reports its start
+  qp::DiSettings* s = enterFromLanding();
+  ASSERT_NE(s, nullptr);
+  std::vector<std::string> events;
+  for (const auto& r : plat::readJsonLines(f.ctx().analytics.filePath())) events.push_back(r.value("event", ""));
+  EXPECT_NE(std::find(events.begin(), events.end(), "ViewSettings"), events.end());
+  EXPECT_EQ(a().syncMgr->activeScreenObject(), static_cast<qp::SyncActiveScreen*>(s));
+  ASSERT_TRUE(tapName("backBtn"));
+  ASSERT_TRUE(settledIn("landingscreen"));
+  EXPECT_NE(a().syncMgr->activeScreenObject(), static_cast<qp::SyncActiveScreen*>(s));
+}
+
+class SettingsAppleTest : public SettingsTest {
+ protected:
+  SettingsAppleTest() : SettingsTest(AppFixture::appleDevice()) {}
+};
+
+TEST_F(SettingsAppleTest, AppleShowsItsReleaseVersionAndHasNoBackKey) {
+  qp::DiSettings* s = enterFromLanding();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->versionText->text(), a().Constants->appleReleaseversion);
+  backKey();
+  f.frames(2);
+  EXPECT_EQ(f.plat().scenes.currentName(), qp::DiSettings::kName) << "no key listener on Apple devices";
 }
 
 }  // namespace
