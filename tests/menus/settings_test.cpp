@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,16 +34,6 @@
 namespace {
 
 using qptest::AppFixture;
-
-// Every object under o (itself included) for which pred holds.
-int countIn(const plat::DisplayObject& o, const std::function<bool(const plat::DisplayObject&)>& pred) {
-  int n = pred(o) ? 1 : 0;
-  if (o.kind() == plat::DisplayObject::Kind::Group) {
-    const auto& g = static_cast<const plat::Group&>(o);
-    for (int i = 0; i < g.numChildren(); ++i) n += countIn(*g.child(i), pred);
-  }
-  return n;
-}
 
 bool inside(const plat::Bounds& in, const plat::Bounds& out, float margin = 0) {
   return in.xMin >= out.xMin + margin - 0.5f && in.xMax <= out.xMax - margin + 0.5f &&
@@ -76,12 +65,11 @@ class SettingsTest : public qptest::MenuSceneTest {
     return out;
   }
   int statusBars() {
-    return countIn(f.plat().stage.root(), [](const plat::DisplayObject& o) {
-      return dynamic_cast<const qp::StatusBar*>(&o) != nullptr;
-    });
+    return countOnStage(
+        [](const plat::DisplayObject& o) { return dynamic_cast<const qp::StatusBar*>(&o) != nullptr; });
   }
   int named(const std::string& name) {
-    return countIn(f.plat().stage.root(), [&](const plat::DisplayObject& o) { return o.name == name; });
+    return countOnStage([&](const plat::DisplayObject& o) { return o.name == name; });
   }
   // The image of a toggle on show.
   static std::string shownImage(qp::Radiobtn& t) {
@@ -143,11 +131,12 @@ TEST_P(SettingsLayout, EveryPartStandsOnThePanelInOrderOnScreenAndNoImageIsMissi
   const float scale = fitted ? visible / 520 : groupScale;
 
   // Every image of the scene is found: none is drawn as a magenta box.
-  EXPECT_EQ(countIn(*s->group.get(),
-                    [](const plat::DisplayObject& o) {
-                      return o.kind() == plat::DisplayObject::Kind::Image && o.visibleOnStage() &&
-                             !static_cast<const plat::Image&>(o).found();
-                    }),
+  EXPECT_EQ(countOnStage(
+                [](const plat::DisplayObject& o) {
+                  return o.kind() == plat::DisplayObject::Kind::Image && o.visibleOnStage() &&
+                         !static_cast<const plat::Image&>(o).found();
+                },
+                s->group.get()),
             0);
 
   const plat::Bounds panel = bounds("settings_panel_bkg");
@@ -425,7 +414,6 @@ TEST_F(SettingsTest, MailSubjectCarriesTodaysShortDateAndTheNextPuzzleNumber) {
   }
 }
 
-
 // ---- the restore-code dialogue, through its seam
 
 TEST_F(SettingsTest, RestoreOpensOneDialogueAboveEverythingWithEveryControlOffUntilItCloses) {
@@ -440,7 +428,8 @@ TEST_F(SettingsTest, RestoreOpensOneDialogueAboveEverythingWithEveryControlOffUn
   EXPECT_EQ(d->status, "transitioning") << "fading in";
   EXPECT_EQ(d->parent(), s->group.get());
   const int at = s->group->indexOf(d);
-  EXPECT_EQ(s->group->indexOf(s->statusBar.get()), s->group->numChildren() - 1) << "the bar above the dialogue";
+  EXPECT_EQ(s->group->indexOf(s->statusBar.get()), s->group->numChildren() - 1)
+      << "the bar above the dialogue";
   EXPECT_EQ(at, s->group->numChildren() - 2) << "the dialogue above the panel";
   EXPECT_FLOAT_EQ(d->dialogue->x, s->panel->x);
   EXPECT_FLOAT_EQ(d->dialogue->y, s->panel->y);
@@ -570,7 +559,8 @@ TEST_F(SettingsTest, EnteringLogsViewSettingsAndRegistersWithTheSyncManager) {
   qp::DiSettings* s = enterFromLanding();
   ASSERT_NE(s, nullptr);
   std::vector<std::string> events;
-  for (const auto& r : plat::readJsonLines(f.ctx().analytics.filePath())) events.push_back(r.value("event", ""));
+  for (const auto& r : plat::readJsonLines(f.ctx().analytics.filePath()))
+    events.push_back(r.value("event", ""));
   EXPECT_NE(std::find(events.begin(), events.end(), "ViewSettings"), events.end());
   EXPECT_EQ(a().syncMgr->activeScreenObject(), static_cast<qp::SyncActiveScreen*>(s));
   ASSERT_TRUE(tapName("backBtn"));
