@@ -1,5 +1,6 @@
 #include "menus/di_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -234,6 +235,13 @@ void DiSettings::iPhoneXDimensions() {
   const ConstantsHolder& C = *app().Constants;
   g->xScale = g->yScale = kIPhoneXMultiple;
   g->x = g->y = 0;
+  // The background and its shade still cover the whole visible area, however wide it is.
+  const float visibleW = float(C.actualW) / kIPhoneXMultiple;
+  if (plat::Image* bg = bkg.get()) {
+    bg->x = visibleW / 2;
+    bg->xScale = bg->yScale = std::max(1.f, visibleW / bg->width());
+  }
+  if (plat::RectShape* r = overlay.get()) r->xScale = std::max(1.f, visibleW / r->width());
   if (plat::Group* p = panel.get()) {
     p->x += 0.1f * float(C.viewW);
     p->y += 0.1f * float(C.viewH);

@@ -12,6 +12,7 @@
 
 #include "frame/app.h"
 #include "frame/constantsHolder.h"
+#include "frame/flurryAnalytics.h"
 #include "frame/globalHolder.h"
 #include "frame/prefMgr.h"
 #include "frame/saveGameMgr.h"
@@ -153,6 +154,8 @@ TEST_P(SettingsLayout, EveryPartStandsOnThePanelInOrderOnScreenAndNoImageIsMissi
     EXPECT_NEAR(midX(panel), scale * (C.actualW / 2.f + 0.1f * float(C.viewW)), 0.5);
   }
   EXPECT_TRUE(inside(bounds("settings_panel_top"), panel));
+  for (const char* cover : {"settings_background", "settings_overlay"})
+    EXPECT_TRUE(inside(screen, bounds(cover))) << cover << " covers the visible area";
 
   // Toggles and buttons centred across the panel, their tops at their records' heights, in order.
   const std::vector<std::pair<const char*, const char*>> controls{{"showdef", "showdefbtn"},
@@ -214,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // The Kindle build has no notch layout, however tall the window.
                       Layout{"narrow_kindle", 330, 1000, false, 0, plat::PlatformKind::Kindle},
                       Layout{"odd", 777, 1001, false, 0}, Layout{"notched", 390, 844, true, 30},
-                      Layout{"notched_no_inset", 414, 896, true, 0}),
+                      Layout{"notched_no_inset", 414, 896, true, 0},
+                      // Android 10 and later count as notched, a 3:4 window too.
+                      Layout{"notched_wide", 576, 768, true, 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the toggles
@@ -580,6 +585,35 @@ TEST_F(SettingsAppleTest, AppleShowsItsReleaseVersionAndHasNoBackKey) {
   backKey();
   f.frames(2);
   EXPECT_EQ(f.plat().scenes.currentName(), qp::DiSettings::kName) << "no key listener on Apple devices";
+}
+
+class SettingsSimulatorTest : public SettingsTest {
+ protected:
+  static AppFixture::Options simulator() {
+    AppFixture::Options o;
+    o.device.simulator = true;
+    return o;
+  }
+  SettingsSimulatorTest() : SettingsTest(simulator()) {}
+};
+
+TEST_F(SettingsSimulatorTest, TheMailShowsWhatItWouldSendAndTheBackKeyNeverAsksToClose) {
+  ASSERT_EQ(a().flurry, nullptr) << "no analytics in the simulator";
+  completeUpTo(4);
+  qp::DiSettings* s = enterFromLanding();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(tapName("emailBtn"));
+  EXPECT_TRUE(mails().empty());
+  ASSERT_EQ(newestAlertTitle(), "E-Mail Us");
+  const auto& shown = f.ctx().alerts.history().back();
+  EXPECT_NE(shown.message.find("(simulator) - Level #5\n\nWhen sending us emails"), std::string::npos)
+      << shown.message;
+  EXPECT_EQ(shown.buttons, std::vector<std::string>{"OK"});
+  ASSERT_TRUE(answerAlert(1));
+  ASSERT_TRUE(tapName("settings_restore"));
+  backKey();
+  EXPECT_FALSE(f.plat().input.closeRequested());
+  EXPECT_TRUE(s->restoreDialogue.get());
 }
 
 }  // namespace
