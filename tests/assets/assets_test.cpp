@@ -296,12 +296,6 @@ const std::vector<std::pair<std::string, std::string>> kPending = {
     {"gfx/dialogue/restore_bkg.png", "the restore-code dialogue"},
     {"gfx/btn/restore_btn", "the restore-code dialogue"},
     {"gfx/btn/restoreclose_btn", "the restore-code dialogue"},
-    {"gfx/dialogue/settings_bkg", "the settings panel"},
-    {"gfx/btn/showdef_toggle_", "the settings panel"},
-    {"gfx/btn/sound_toggle_", "the settings panel"},
-    {"gfx/btn/settings_tutorial_btn", "the settings panel"},
-    {"gfx/btn/settings_privacy_btn", "the settings panel"},
-    {"gfx/btn/settings_email_btn", "the settings panel"},
     {"gfx/ourads/", "our own banner ads"},
 };
 
@@ -345,6 +339,7 @@ std::optional<std::vector<std::string>> filesNamedBy(const std::string& name, co
   auto one = [](const std::string& p) { return V{p}; };
   auto looks = [&name](const std::string& k) { return looksOf(name + k); };
   if (hasImageExtension(name)) return V{name};
+  if (name.ends_with(".mp4")) return V{name};  // a whole video file
   if (name == "gfx/images/") return each(w.clueImages, [&](const std::string& f) { return one(name + f); });
   if (name == "gfx/images/ruvud_")
     return each(w.levels, [&](const std::string& l) { return one(name + l + ".jpg"); });

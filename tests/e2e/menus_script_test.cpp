@@ -45,7 +45,7 @@ class MenusScript : public ::testing::Test {
                                        qptest::e2eScript(script)},
                                       {.timeoutSeconds = 120, .appendStderr = true})
                        .exitCode;
-    keepShots();
+    qptest::keepScreenshots(dir_.path(), "QP_MENUS_OUT");
     return rc;
   }
   std::string prefs(const std::string& docs) {
@@ -53,18 +53,6 @@ class MenusScript : public ::testing::Test {
   }
   std::string err() { return plat::io::readText(dir_.file("stderr.txt")).value_or(""); }
   qptest::TempDir dir_;
-
- private:
-  void keepShots() {
-    const char* env = std::getenv("QP_MENUS_OUT");
-    if (!env || !*env) return;
-    std::error_code ec;
-    std::filesystem::create_directories(env, ec);
-    for (const auto& e : std::filesystem::directory_iterator(dir_.path(), ec))
-      if (e.path().extension() == ".png")
-        std::filesystem::copy_file(e.path(), std::filesystem::path(env) / e.path().filename(),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-  }
 };
 
 TEST_F(MenusScript, EuPlayerAboutPrivacyWithAnalyticsRefusedThenTheGame) {

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/io/files.h"
@@ -75,6 +77,17 @@ std::vector<std::string> missingImagesIn(const std::string& err) {
     if (std::find(out.begin(), out.end(), line) == out.end()) out.push_back(line);
   }
   return out;
+}
+
+void keepScreenshots(const std::string& dir, const char* envVar) {
+  const char* env = std::getenv(envVar);
+  if (!env || !*env) return;
+  std::error_code ec;
+  std::filesystem::create_directories(env, ec);
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().extension() == ".png")
+      std::filesystem::copy_file(e.path(), std::filesystem::path(env) / e.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 std::string e2eScript(const std::string& name) {

@@ -25,6 +25,10 @@ ProgramRun runProgram(const std::string& dir, const std::vector<std::string>& ar
 // The images a program's stderr reports as drawn in their place (magenta boxes), each once.
 std::vector<std::string> missingImagesIn(const std::string& err);
 
+// Copies the screenshots (*.png) of a run's folder to the folder named by the environment variable
+// envVar, when it is set (a person looks at them there).
+void keepScreenshots(const std::string& dir, const char* envVar);
+
 // A script of the end-to-end tests (tests/e2e/scripts/name).
 std::string e2eScript(const std::string& name);
 

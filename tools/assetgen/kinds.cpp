@@ -238,23 +238,46 @@ bool renderToggle(const Job& j, Fonts& fonts, Canvas& c, std::string& err) {
       drawSymbol(c, fonts, "check", cx, cy - 1, s * 0.9f, tick);
     }
   } else if (style == "switch") {
-    float m = std::max(2.0f, H * 0.08f);
+    // The switch fills the image, or with a `label` sits at the right end of a raised plate that
+    // carries the label on its left.
+    float ax = 0, ay = 0, aw = W, ah = H;
+    std::string label = stringField(f, "label");
+    if (!label.empty()) {
+      nlohmann::json plate = {{"colour", f.value("plate_colour", nlohmann::json("#5a2a78"))},
+                              {"radius", numberField(f, "radius", H * 0.22)}};
+      Look pl = lookFor(plate, look, pal::purple, pal::white);
+      Box face = drawRaisedFace(c, plate, pl, "rounded", H * 0.22f);
+      float fh = face.y1 - face.y0;
+      ah = std::round(fh * 0.66f);
+      aw = std::round(ah * 2.1f);
+      float inset = (fh - ah) / 2;
+      ax = face.x1 - inset - aw;
+      ay = face.y0 + inset;
+      TextStyle ls;
+      ls.font = labelFont(f);
+      ls.size = static_cast<int>(numberField(f, "label_size", fh * 0.42f));
+      ls.colour = look == "inactive" ? pl.label : colourField(f, "label_colour", pal::white);
+      ls.maxWidth = ax - face.x0 - 2 * inset;
+      ls.shadow = std::max(1.0f, fh * 0.03f);
+      drawText(c, fonts, label, (face.x0 + inset + ax - inset) / 2, (face.y0 + face.y1) / 2, ls);
+    }
+    float m = std::max(2.0f, ah * 0.08f);
     Colour track = on ? onCol : rgb(120, 110, 112);
     if (look == "inactive") track = mix(desaturate(track, 0.9f), rgb(200, 196, 196), 0.5f);
     if (look == "down") track = shade(track, 0.82f);
-    Shape t = roundRect(m, m, W - 2 * m, H - 2 * m, (H - 2 * m) / 2);
+    float tx = ax + m, ty = ay + m, tw = aw - 2 * m, th = ah - 2 * m, cy = ay + ah / 2;
+    Shape t = roundRect(tx, ty, tw, th, th / 2);
     c.shadow(t, 0, 1.5f, 3, 0.4f);
     c.fill(grow(t, 1.2f), shade(track, 0.5f));
-    c.fill(t, vertical(m, H - m, shade(track, 0.85f), shade(track, 1.1f)));
-    float r = (H - 2 * m) / 2 - 2.5f;
-    float kx = on ? W - m - 2.5f - r : m + 2.5f + r;
-    c.fill(circle(kx, H / 2 + 1, r), withAlpha(pal::black, 0.3f), 3);
-    c.fill(circle(kx, H / 2, r), vertical(H / 2 - r, H / 2 + r, pal::white, rgb(226, 220, 214)));
+    c.fill(t, vertical(ty, ty + th, shade(track, 0.85f), shade(track, 1.1f)));
+    float r = th / 2 - 2.5f;
+    float kx = on ? tx + tw - 2.5f - r : tx + 2.5f + r;
+    c.fill(circle(kx, cy + 1, r), withAlpha(pal::black, 0.3f), 3);
+    c.fill(circle(kx, cy, r), vertical(cy - r, cy + r, pal::white, rgb(226, 220, 214)));
     TextStyle st;
-    st.size = static_cast<int>(H * 0.34f);
+    st.size = static_cast<int>(ah * 0.34f);
     st.colour = withAlpha(pal::white, 0.9f);
-    drawText(c, fonts, on ? "ON" : "OFF", on ? m + (W - 2 * m - 2 * r) / 2 : W - m - (W - 2 * m - 2 * r) / 2,
-             H / 2, st);
+    drawText(c, fonts, on ? "ON" : "OFF", on ? tx + (tw - 2 * r) / 2 : tx + tw - (tw - 2 * r) / 2, cy, st);
   } else {
     err = "toggle style must be checkbox or switch";
     return false;
@@ -407,8 +430,11 @@ bool renderPanel(const Job& j, Fonts& fonts, Canvas& c, std::string& err) {
     c.fill(outline(body, bw), vertical(0, H, shade(border, 1.1f), shade(border, 0.8f)));
     c.fill(outline(grow(body, -bw), 1.5f), withAlpha(pal::gold, 0.9f));
     pad = bw + W * 0.03f;
+  } else if (style == "overlay") {
+    // Drawn over a panel of the same size: nothing but the title on a band of the border colour.
+    pad = W * 0.08f;
   } else {
-    err = "panel style must be card, page or frame";
+    err = "panel style must be card, page, frame or overlay";
     return false;
   }
   float left = pad, right = W - pad;
@@ -437,6 +463,12 @@ bool renderPanel(const Job& j, Fonts& fonts, Canvas& c, std::string& err) {
     st.size = static_cast<int>(numberField(f, "title_size", W * 0.075f));
     st.colour = colourField(f, "title_colour", pal::maroon);
     st.maxWidth = colW;
+    if (f.contains("title_y")) y = static_cast<float>(numberField(f, "title_y", 0)) - st.size * 0.6f;
+    if (style == "overlay") {
+      Shape band = roundRect(pad * 0.5f, y - st.size * 0.15f, W - pad, st.size * 1.5f, st.size * 0.3f);
+      c.shadow(band, 0, 2, 5, 0.45f);
+      c.fill(band, vertical(y, y + st.size * 1.5f, shade(border, 1.15f), shade(border, 0.8f)));
+    }
     drawText(c, fonts, title, midX, y + st.size * 0.6f, st);
     y += st.size * 1.5f;
     float rule = std::min(W * 0.2f, colW * 0.25f);
