@@ -162,9 +162,15 @@ TEST_F(VideoDialogueTest, EachButtonInEachPhaseOfTheVideo) {
     } else {
       ASSERT_TRUE(waitPhase(*d, "playing", 2000));
       f.advance(600);
-      if (phase == "paused") ASSERT_TRUE(d->vid_playBtn->remoteTriggerButton());
-      if (phase == "ready") ASSERT_TRUE(d->vid_backBtn->remoteTriggerButton());
-      if (phase == "ended") ASSERT_TRUE(waitPhase(*d, "ended", length * 1000 + 1000));
+      if (phase == "paused") {
+        ASSERT_TRUE(d->vid_playBtn->remoteTriggerButton());
+      }
+      if (phase == "ready") {
+        ASSERT_TRUE(d->vid_backBtn->remoteTriggerButton());
+      }
+      if (phase == "ended") {
+        ASSERT_TRUE(waitPhase(*d, "ended", length * 1000 + 1000));
+      }
       ASSERT_EQ(d->phase, phase == "paused" ? "playing" : phase);
     }
     const double before = v->currentTime();
