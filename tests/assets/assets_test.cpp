@@ -128,8 +128,9 @@ class AssetsEnv : public ::testing::Test {
 using AssetsManifest = AssetsEnv;
 
 TEST_F(AssetsManifest, EveryManifestIsAListOfCompleteRows) {
-  const std::set<std::string> kinds = {"button3",    "tile",   "toggle", "bar",  "panel", "badge", "icon",
-                                       "background", "figure", "logo",   "glow", "mask",  "clue"};
+  const std::set<std::string> kinds = {"button3", "tile", "toggle",     "bar",    "panel",
+                                       "badge",   "icon", "background", "figure", "logo",
+                                       "glow",    "mask", "clue",       "promo",  "spinner"};
   int rows = 0;
   for (const auto& e : fs::directory_iterator(kSource / "assets/manifest.d")) {
     if (e.path().extension() != ".json") continue;
@@ -302,7 +303,6 @@ const std::vector<std::pair<std::string, std::string>> kPending = {
     {"gfx/btn/settings_tutorial_btn", "the settings panel"},
     {"gfx/btn/settings_privacy_btn", "the settings panel"},
     {"gfx/btn/settings_email_btn", "the settings panel"},
-    {"gfx/ourads/", "our own banner ads"},
 };
 
 const char* const kLooks[] = {"_up.png", "_down.png", "_inactive.png"};
