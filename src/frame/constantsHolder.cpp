@@ -676,10 +676,11 @@ void ConstantsHolder::buildDialogue(const plat::Settings* settings) {
   t.set("userconsentbtn",
         {{"base", "gfx/btn/adconsent_toggle_"}, {"width", 440}, {"height", 90}, {"x", 40}, {"y", 760}});
 
-  // Own banners: every code an order may name ("ours" draws hzm, qxo, rivu, vv) and the
-  // about-the-author apps (vv, qxo, pdn, gnyr). Pictures base + N + ".jpg"; a 320-wide design on
-  // phones (height scaled to the visible width), 90 high on tablets. Store ids are settings.
-  for (const char* code : {"hzm", "qxo", "rivu", "vv", "pdn", "gnyr"}) {
+  // Own banners: every product code an order may name ("ours" draws hzm, qxo, rivu, vv; "kop" is
+  // never valid) and the about-the-author apps (vv, qxo, pdn, gnyr). Pictures base + N + ".jpg"; a
+  // 320-wide design on phones (height scaled to the visible width), 90 high on tablets. Store ids
+  // are settings.
+  for (const char* code : {"hzm", "qxo", "rivu", "vv", "pdn", "gnyr", "qxb", "pdk"}) {
     const std::string c = code, s = "ourApps." + c + ".";
     Record links{{"iphone", setting(settings, s + "iphone")},
                  {"ipad", setting(settings, s + "ipad")},

@@ -128,8 +128,9 @@ class AssetsEnv : public ::testing::Test {
 using AssetsManifest = AssetsEnv;
 
 TEST_F(AssetsManifest, EveryManifestIsAListOfCompleteRows) {
-  const std::set<std::string> kinds = {"button3",    "tile",   "toggle", "bar",  "panel", "badge", "icon",
-                                       "background", "figure", "logo",   "glow", "mask",  "clue"};
+  const std::set<std::string> kinds = {"button3", "tile", "toggle",     "bar",    "panel",
+                                       "badge",   "icon", "background", "figure", "logo",
+                                       "glow",    "mask", "clue",       "promo",  "spinner"};
   int rows = 0;
   for (const auto& e : fs::directory_iterator(kSource / "assets/manifest.d")) {
     if (e.path().extension() != ".json") continue;
@@ -296,7 +297,6 @@ const std::vector<std::pair<std::string, std::string>> kPending = {
     {"gfx/dialogue/restore_bkg.png", "the restore-code dialogue"},
     {"gfx/btn/restore_btn", "the restore-code dialogue"},
     {"gfx/btn/restoreclose_btn", "the restore-code dialogue"},
-    {"gfx/ourads/", "our own banner ads"},
 };
 
 const char* const kLooks[] = {"_up.png", "_down.png", "_inactive.png"};

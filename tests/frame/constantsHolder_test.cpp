@@ -365,7 +365,7 @@ TEST(ConstantsHolderRecords, LetterArrangementsHoldNTilesAndTheButtonRowLast) {
 
 TEST(ConstantsHolderRecords, OwnBannersForEveryCodeAnOrderOrTheAboutPagesName) {
   const auto k = build(PlatformKind::Android, 768, 1024);
-  for (const char* code : {"hzm", "qxo", "rivu", "vv", "pdn", "gnyr"}) {
+  for (const char* code : {"hzm", "qxo", "rivu", "vv", "pdn", "gnyr", "qxb", "pdk"}) {
     SCOPED_TRACE(code);
     const qp::Record& b = k.dialogue.at(std::string("ourBanner_") + code);
     EXPECT_GE(b.num("numads"), 1);

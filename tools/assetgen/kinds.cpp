@@ -17,8 +17,9 @@ Colour stageColour() {
 namespace {
 
 const std::set<std::string>& kinds() {
-  static const std::set<std::string> k = {"button3",    "tile",   "toggle", "bar",  "panel", "badge", "icon",
-                                          "background", "figure", "logo",   "glow", "mask",  "clue"};
+  static const std::set<std::string> k = {"button3", "tile", "toggle",     "bar",    "panel",
+                                          "badge",   "icon", "background", "figure", "logo",
+                                          "glow",    "mask", "clue",       "promo",  "spinner"};
   return k;
 }
 
@@ -718,6 +719,155 @@ bool renderLogo(const Job& j, Fonts& fonts, Canvas& c, std::string& err) {
   return true;
 }
 
+// ---- Own promotions: banners and posters for the maker's other products, and the countdown ring --------
+
+// The product's icon: a rounded tile in the accent colour with a glossy top and the symbol in white.
+void drawProductTile(Canvas& c, Fonts& fonts, const std::string& sym, float x, float y, float s,
+                     Colour accent) {
+  Shape tile = roundRect(x, y, s, s, s * 0.22f);
+  c.shadow(tile, 0, s * 0.03f, s * 0.06f, 0.45f);
+  c.fill(grow(tile, std::max(1.0f, s * 0.02f)), shade(accent, 0.45f));
+  c.fill(tile, vertical(y, y + s, shade(accent, 1.25f), shade(accent, 0.85f)));
+  c.fill(intersect(grow(tile, -s * 0.04f), roundRect(x, y, s, s * 0.46f, 0)), withAlpha(pal::white, 0.22f));
+  drawSymbol(c, fonts, sym, x + s / 2, y + s / 2 + s * 0.02f, s * 0.62f, withAlpha(pal::black, 0.3f));
+  drawSymbol(c, fonts, sym, x + s / 2, y + s / 2, s * 0.62f, pal::white);
+}
+
+// A "get it" pill: gold face, ink label.
+void drawCallPill(Canvas& c, Fonts& fonts, const std::string& label, float cx, float cy, float w, float h) {
+  Shape pill = roundRect(cx - w / 2, cy - h / 2, w, h, h / 2);
+  c.shadow(pill, 0, h * 0.06f, h * 0.12f, 0.5f);
+  c.fill(grow(pill, std::max(1.0f, h * 0.04f)), pal::goldDeep);
+  c.fill(pill, vertical(cy - h / 2, cy + h / 2, shade(pal::gold, 1.15f), pal::gold));
+  TextStyle st;
+  st.size = static_cast<int>(h * 0.5f);
+  st.colour = pal::ink;
+  st.maxWidth = w * 0.84f;
+  drawText(c, fonts, label, cx, cy, st);
+}
+
+// Picture 1 of a product has diagonal stripes behind it, picture 2 scattered rings: the turn shows.
+void drawPromoTexture(Canvas& c, int variant, Colour col, uint32_t seed) {
+  const int W = c.width(), H = c.height();
+  if (variant == 2) {
+    Rng rng(seed);
+    const float unit = static_cast<float>(std::min(W, H));
+    for (int i = 0; i < std::max(6, W * H / 2500); ++i) {
+      const float r = unit * (0.08f + rng.uniform() * 0.22f);
+      c.fill(outline(circle(rng.uniform() * W, rng.uniform() * H, r), std::max(1.5f, r * 0.16f)),
+             withAlpha(shade(col, 1.5f), 0.12f));
+    }
+    return;
+  }
+  const float step = std::max(14.0f, std::min(W, H) * 0.35f);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (std::fmod(static_cast<float>(x + y) + 0.5f, step) < step * 0.45f)
+        c.blend(x, y, shade(col, 1.5f), 0.07f);
+}
+
+bool renderPromo(const Job& j, Fonts& fonts, Canvas& c, std::string& err) {
+  const auto& f = j.row.fields;
+  const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height());
+  const std::string title = stringField(f, "title"), tagline = stringField(f, "tagline");
+  const std::string sym = stringField(f, "symbol", "star"), call = stringField(f, "call", "FREE");
+  if (title.empty() || !knownSymbol(sym)) {
+    err = "promo needs a title and a known symbol";
+    return false;
+  }
+  const Colour col = colourField(f, "colour", pal::purple);
+  const Colour accent = colourField(f, "accent", pal::gold);
+  const int variant = static_cast<int>(numberField(f, "variant", 1));
+  const Shape all = roundRect(0, 0, W, H, 0);
+  TextStyle tst;
+  tst.colour = pal::white;
+  tst.shadow = std::max(1.0f, std::min(W, H) * 0.02f);
+  tst.shadowColour = withAlpha(shade(col, 0.3f), 0.8f);
+  TextStyle sst;
+  sst.font = "DejaVuSansCondensed.ttf";
+  sst.colour = pal::cream;
+  if (W >= 2 * H) {
+    // A banner: the product tile at the left, name and line beside it, the pill at the right.
+    c.fill(all, linear(0, 0, W, 0, shade(col, 1.12f), shade(col, 0.72f)));
+    drawPromoTexture(c, variant, col, hashString(j.row.path));
+    c.fill(roundRect(0, 0, W, std::max(1.5f, H * 0.03f), 0), withAlpha(pal::gold, 0.9f));
+    c.fill(roundRect(0, H - std::max(1.5f, H * 0.03f), W, std::max(1.5f, H * 0.03f), 0), pal::goldDeep);
+    const float s = H * 0.76f, pad = H * 0.12f;
+    drawProductTile(c, fonts, sym, pad, (H - s) / 2, s, accent);
+    const float pillW = std::max(H * 1.5f, W * 0.16f), pillH = H * 0.46f;
+    const float textX = pad * 2 + s, textR = W - pillW - pad * 2.5f;
+    tst.align = sst.align = Align::Left;
+    tst.size = static_cast<int>(H * 0.38f);
+    tst.maxWidth = textR - textX;
+    drawText(c, fonts, title, textX, H * (tagline.empty() ? 0.5f : 0.36f), tst);
+    if (!tagline.empty()) {
+      sst.size = static_cast<int>(H * 0.22f);
+      sst.maxWidth = textR - textX;
+      drawText(c, fonts, tagline, textX, H * 0.72f, sst);
+    }
+    drawCallPill(c, fonts, call, W - pad * 1.5f - pillW / 2, H / 2, pillW, pillH);
+    return true;
+  }
+  // A poster (a full-screen promotion): the tile high up, the name, the line, the pill low down.
+  c.fill(all, vertical(0, H, shade(col, 1.15f), shade(col, 0.6f)));
+  drawPromoTexture(c, variant, col, hashString(j.row.path));
+  c.fill(outline(grow(all, -W * 0.03f), std::max(2.0f, W * 0.008f)), withAlpha(pal::gold, 0.85f));
+  const float s = W * 0.46f;
+  c.fill(circle(W / 2, H * 0.3f, s * 0.9f), withAlpha(shade(accent, 1.4f), 0.25f), s * 0.5f);
+  drawProductTile(c, fonts, sym, (W - s) / 2, H * 0.3f - s / 2, s, accent);
+  tst.size = static_cast<int>(W * 0.11f);
+  tst.maxWidth = W * 0.86f;
+  drawText(c, fonts, title, W / 2, H * 0.56f, tst);
+  float y = H * 0.62f;
+  if (!tagline.empty()) {
+    sst.size = static_cast<int>(W * 0.058f);
+    sst.maxWidth = W * 0.86f;
+    drawText(c, fonts, tagline, W / 2, y + sst.size * 0.6f, sst);
+    y += sst.size * 1.8f;
+  }
+  sst.size = static_cast<int>(W * 0.045f);
+  sst.maxWidth = 0;
+  for (const std::string& p : paragraphs(f)) {
+    y = drawWrapped(c, fonts, p, W * 0.1f, y, W * 0.8f, sst);
+    y += sst.size * 0.5f;
+  }
+  drawCallPill(c, fonts, call, W / 2, H * 0.84f, W * 0.5f, W * 0.13f);
+  TextStyle small;
+  small.font = "DejaVuSansCondensed.ttf";
+  small.size = static_cast<int>(W * 0.034f);
+  small.colour = withAlpha(pal::cream, 0.8f);
+  drawText(c, fonts, "from the maker of Quillop Plus", W / 2, H * 0.93f, small);
+  return true;
+}
+
+// A countdown ring: a dark disc, a faint track and a bright arc with a rounded head, so that turning
+// shows; the middle stays free for the number the game writes over it.
+bool renderSpinner(const Job& j, Fonts&, Canvas& c, std::string&) {
+  const auto& f = j.row.fields;
+  const float W = static_cast<float>(c.width()), H = static_cast<float>(c.height());
+  const float cx = W / 2, cy = H / 2, r = std::min(W, H) * 0.46f;
+  const Colour disc = colourField(f, "disc", rgb(32, 32, 32)), arc = colourField(f, "colour", pal::gold);
+  c.shadow(circle(cx, cy, r), 0, 1.5f, 3, 0.4f);
+  c.fill(circle(cx, cy, r + 1.5f), shade(disc, 0.5f));
+  c.fill(circle(cx, cy, r), vertical(cy - r, cy + r, shade(disc, 1.25f), shade(disc, 0.85f)));
+  const float ring = r * 0.78f, band = std::max(2.0f, r * 0.16f);
+  c.fill(outline(circle(cx, cy, ring), band), withAlpha(pal::white, 0.16f));
+  // The arc: from the top clockwise over `sweep` degrees.
+  const float sweep = static_cast<float>(numberField(f, "sweep", 270));
+  const float pi = static_cast<float>(M_PI);
+  Shape band2 = outline(circle(cx, cy, ring), band);
+  Shape arcShape{[=](float x, float y) {
+                   const float a = std::fmod(std::atan2(x - cx, -(y - cy)) * 180 / pi + 360, 360);
+                   return a <= sweep ? band2.d(x, y) : 1e6f;
+                 },
+                 band2.box};
+  c.fill(arcShape, arc);
+  const float hx = cx + ring * std::sin(sweep * pi / 180), hy = cy - ring * std::cos(sweep * pi / 180);
+  c.fill(circle(cx, cy - ring, band / 2), arc);
+  c.fill(circle(hx, hy, band * 0.75f), shade(arc, 1.2f));
+  return true;
+}
+
 }  // namespace
 
 bool knownKind(const std::string& kind) {
@@ -755,6 +905,8 @@ bool render(const Job& job, Fonts& fonts, Canvas& out, std::string& err) {
   if (k == "figure") return renderFigure(job, fonts, out, err);
   if (k == "logo") return renderLogo(job, fonts, out, err);
   if (k == "clue") return renderClue(job, fonts, out, err);
+  if (k == "promo") return renderPromo(job, fonts, out, err);
+  if (k == "spinner") return renderSpinner(job, fonts, out, err);
   err = "unknown kind " + k;
   return false;
 }
