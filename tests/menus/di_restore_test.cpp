@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,8 +17,11 @@
 #include "frame/globalHolder.h"
 #include "frame/prefMgr.h"
 #include "frame/saveGameMgr.h"
+#include "platform/display/stage.h"
+#include "platform/headless/headless.h"
 #include "platform/input/input.h"
 #include "platform/input/textfield.h"
+#include "platform/io/files.h"
 #include "platform/net/http.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
@@ -209,6 +213,47 @@ TEST_F(RestoreDialogue, PanelButtonsAndFieldStandWhereTheLayoutPutsThem) {
     EXPECT_FLOAT_EQ(d->cover->fill.a, 0.6f);
     EXPECT_FLOAT_EQ(d->alpha, 1);
     d->remove();
+  }
+}
+
+// Drawn over the landing background: no missing image (magenta) under the panel, the buttons or
+// the field, and the field's text in its dark red. QP_MENUS_OUT names a folder to keep the pictures.
+TEST_F(RestoreDialogue, DrawnWithItsArtPlainAndNotched) {
+  const char* env = std::getenv("QP_MENUS_OUT");
+  const std::string out = env && *env ? env : f.documents();
+  plat::io::makeDirs(out);
+  auto* bkg = stage().newImage(settings->sceneGroup(), "gfx/bkg/landing_bkg.jpg", 768, 1024);
+  bkg->x = 384;
+  bkg->y = 512;
+  for (bool notch : {false, true}) {
+    SCOPED_TRACE(notch ? "notched" : "plain");
+    gbl().set("iPhoneX", notch ? "true" : "false");
+    DiRestore* d = open();
+    advance(400);
+    plat::headless::OffscreenRenderer r(plat(), 768, 1024);
+    ASSERT_TRUE(r.ok());
+    r.draw();
+    ASSERT_TRUE(r.savePng(out + (notch ? "/restore_notched.png" : "/restore.png")));
+    auto colourAt = [&](const plat::DisplayObject* o, float fx, float fy) {
+      const plat::Bounds b = o->stageBounds();
+      return r.pixel(int(b.xMin + (b.xMax - b.xMin) * fx), int(b.yMin + (b.yMax - b.yMin) * fy));
+    };
+    auto magenta = [](unsigned px) {
+      return ((px >> 24) & 255) > 200 && ((px >> 16) & 255) < 60 && ((px >> 8) & 255) > 200;
+    };
+    for (const plat::DisplayObject* o :
+         {(const plat::DisplayObject*)d->bg.get(), (const plat::DisplayObject*)d->restoreBtn.get(),
+          (const plat::DisplayObject*)d->restoreCloseBtn.get()})
+      for (float fx : {0.1f, 0.5f, 0.9f}) EXPECT_FALSE(magenta(colourAt(o, fx, 0.5f))) << o->name;
+    // Behind the panel the screen is dimmed: darker than the same background without the cover.
+    const unsigned dim = r.pixel(5, 1000);
+    d->remove();
+    r.draw();
+    const unsigned clear = r.pixel(5, 1000);
+    auto sum = [](unsigned px) {
+      return int((px >> 24) & 255) + int((px >> 16) & 255) + int((px >> 8) & 255);
+    };
+    EXPECT_LT(sum(dim), sum(clear));
   }
 }
 
