@@ -110,7 +110,10 @@ CodeCheck checkRestoreCode(const std::string& typed) {
 std::variant<RestorePlan, std::string> checkRestoreFile(const std::string& body, const std::string& today,
                                                         std::int64_t qtyLevels) {
   using namespace restoretext;
-  const auto doc = plat::json::parse(body);
+  // A file saved by a text editor may begin with a byte-order mark.
+  const std::string_view text =
+      body.rfind("\xEF\xBB\xBF", 0) == 0 ? std::string_view(body).substr(3) : std::string_view(body);
+  const auto doc = plat::json::parse(text);
   if (!doc || !doc->is_object() || !doc->contains("app")) return std::string(kCorrupted);
   const plat::json::Json& o = *doc;
   const plat::json::Json& app = o["app"];

@@ -443,6 +443,8 @@ TEST_F(RestoreDialogue, ConfirmationListsWhatTheFileRestores) {
        "This is being restored:\n\nAds will be Removed from the Game\n" + tail},
       {"ads as a boolean", file(R"("puzznum": 0, "coins": 0, "alltimepuzzles": 0, "displayads": false)"),
        "This is being restored:\n\n" + tail},
+      {"with a byte-order mark", "\xEF\xBB\xBF" + file(R"("puzznum": 2, "coins": 0, "alltimepuzzles": 0)"),
+       "This is being restored:\n\nLast Puzzle Played:  2\n" + tail},
       {"a later lastday",
        R"({"app": "rivu", "lastday": "991231", "puzznum": 2, "coins": 0, "alltimepuzzles": 0})",
        "This is being restored:\n\nLast Puzzle Played:  2\n" + tail},
@@ -501,6 +503,28 @@ TEST_F(RestoreDialogue, RestoreSetsProgressWipesTheSavedGameAndTurnsAdsOff) {
   settle();
   EXPECT_EQ(srv.requests().size(), requests);
   EXPECT_EQ(lastAlert()->message, rt_::kNotProper);
+}
+
+TEST_F(RestoreDialogue, ARestoreThatCannotBeWrittenSaysSoAndKeepsTheSavedGame) {
+  player();
+  serve("ABC12", file(R"("puzznum": 41, "coins": 300, "alltimepuzzles": 60, "displayads": "false")"));
+  const Stored before = stored();
+  DiRestore* d = openWithCode("abc12");
+  ASSERT_TRUE(tapRestore(d));
+  settle();
+  ASSERT_EQ(lastAlert()->title, "SHOULD RESTORE?");
+  plat::io::setWriteFaultHook([](std::size_t) { return false; });
+  ASSERT_TRUE(alerts().pressButton(1));
+  frames(2);
+  plat::io::setWriteFaultHook(nullptr);
+  EXPECT_EQ(lastAlert()->title, "RESTORE CODE");
+  EXPECT_EQ(lastAlert()->message, rt_::kNotSaved);
+  const Stored after = stored();
+  EXPECT_EQ(after.savedGame, before.savedGame);
+  EXPECT_EQ(after.displayAds, before.displayAds);
+  EXPECT_TRUE(settings->calls.empty()) << "no refresh for a restore that did not happen";
+  EXPECT_NE(d->fieldText(), "RESTORED");
+  EXPECT_TRUE(buttonsActive(d));
 }
 
 TEST_F(RestoreDialogue, ZerosAndNegativesKeepWhatThePlayerHas) {
