@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "platform/system/alerts.h"
 #include "play/contentMgr.h"
 #include "support/http_server.h"
+#include "support/tls_server.h"
 #include "ui/ui.h"
 #include "ui/uiEnv.h"
 
@@ -342,6 +344,43 @@ TEST_F(RestoreDialogue, AnAddressThatIsNotHttpsOrLoopbackIsNeverAsked) {
   ASSERT_NE(lastAlert(), nullptr);
   EXPECT_EQ(lastAlert()->message, rt_::kNoNetwork);
   EXPECT_TRUE(buttonsActive(d));
+}
+
+// Over https the file counts only with a certificate of a trusted authority.
+TEST_F(RestoreDialogue, HttpsFileCountsOnlyWithATrustedCertificate) {
+  qptest::TempDir tlsDir;
+  qptest::TlsServer tls(tlsDir);
+  ASSERT_TRUE(tls.error().empty()) << tls.error();
+  a().Constants->baseRestoreURLAndroid = tls.url("/");
+  player();
+  const Stored before = stored();
+  struct Case {
+    const char* what;
+    std::string ca;
+    const char* title;
+  } cases[] = {{"an unrelated authority", tls.file("other.pem"), "RESTORE CODE"},
+               {"the test's authority", tls.file("ca.pem"), "SHOULD RESTORE?"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    f.ctx().http.setTrustedCertificates(c.ca);
+    DiRestore* d = openWithCode("tls12");
+    // The server serves files by their whole name, the query included.
+    const std::string tm = std::to_string(static_cast<long long>(std::floor(now())));
+    ASSERT_TRUE(plat::io::writeAtomic(tls.file("TLS12.txt?tm=" + tm),
+                                      file(R"("puzznum": 41, "coins": 300, "alltimepuzzles": 60)")));
+    d->tappedRestore();
+    EXPECT_EQ(d->restoreFullURL, tls.url("/TLS12.txt?tm=" + tm));
+    settle();
+    ASSERT_NE(lastAlert(), nullptr);
+    EXPECT_EQ(lastAlert()->title, c.title);
+    if (std::string(c.title) == "RESTORE CODE") {
+      EXPECT_EQ(lastAlert()->message, rt_::kRetrievalProblem) << "no reply to show";
+    }
+    ASSERT_TRUE(alerts().pressButton(lastAlert()->buttons.size()));
+    frames(2);
+    EXPECT_EQ(stored(), before);
+    d->remove();
+  }
 }
 
 // ---------------------------------------------------------------- replies and files
