@@ -23,6 +23,7 @@
 #include "platform/input/input.h"
 #include "platform/input/textfield.h"
 #include "platform/io/files.h"
+#include "platform/io/json_util.h"
 #include "platform/net/http.h"
 #include "platform/platform.h"
 #include "platform/script/session.h"
@@ -564,6 +565,29 @@ TEST_F(RestoreDialogue, ARestoreThatCannotBeWrittenSaysSoAndKeepsTheSavedGame) {
   EXPECT_TRUE(settings->calls.empty()) << "no refresh for a restore that did not happen";
   EXPECT_NE(d->fieldText(), "RESTORED");
   EXPECT_TRUE(buttonsActive(d));
+}
+
+// The sample server's restore code does what the README says, from the address its settings give.
+TEST_F(RestoreDialogue, SampleRestoreCodeRestoresLevel41With300Coins) {
+  const std::string samples = std::string(QP_SOURCE_DIR) + "/samples/server";
+  const auto settingsText = plat::io::readText(samples + "/settings.json");
+  ASSERT_TRUE(settingsText);
+  const auto sampleSettings = plat::json::parse(*settingsText);
+  ASSERT_TRUE(sampleSettings);
+  for (const char* key : {"baseRestoreURL", "baseRestoreURLAndroid"})
+    EXPECT_EQ(sampleSettings->at("server").value(key, ""), "http://127.0.0.1:8000/quillop/restore/") << key;
+  srv.folder("/r/", samples + "/quillop/restore");
+  player();
+  DiRestore* d = openWithCode("sample1");
+  ASSERT_TRUE(tapRestore(d));
+  settle();
+  ASSERT_EQ(lastAlert()->title, "SHOULD RESTORE?");
+  ASSERT_TRUE(alerts().pressButton(1));
+  frames(2);
+  const qp::ProgressTuple p = a().contentMgr->returnMainLevelsCompleted();
+  EXPECT_EQ(p.completedlevels, 41);
+  EXPECT_EQ(p.coins, 300);
+  EXPECT_TRUE(a().prefObject->getPref("displayAds").boolOr(false)) << "the sample keeps ads on";
 }
 
 TEST_F(RestoreDialogue, ZerosAndNegativesKeepWhatThePlayerHas) {
