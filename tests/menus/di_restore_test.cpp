@@ -206,6 +206,13 @@ TEST_F(RestoreDialogue, PanelButtonsAndFieldStandWhereTheLayoutPutsThem) {
     EXPECT_FLOAT_EQ((field.xMin + field.xMax) / 2, cx - c.fieldLeft);
     EXPECT_FLOAT_EQ((field.yMin + field.yMax) / 2, panel.yMax - c.fieldAboveBottom);
     EXPECT_LE(field.yMax, close.yMin) << "the field stays above the buttons";
+    // The placeholder and the word left after a restore fit the field in the shipped font.
+    for (const char* t : {"Type the Code Here", "RESTORED"}) {
+      d->codeEntryField->setText(t);
+      const plat::Bounds tb = d->codeEntryField->textObject()->stageBounds();
+      EXPECT_GE(tb.xMin, field.xMin) << t;
+      EXPECT_LE(tb.xMax, field.xMax) << t;
+    }
     // The cover dims the whole visible area behind the panel.
     const plat::Bounds cover = d->cover->stageBounds();
     const auto& C = *a().Constants;
