@@ -294,9 +294,6 @@ TEST_F(AssetsImages, TheFilesTheGameAsksForByNameExist) {
 // Files named by the code that belong to features still to come, each stem with the feature that will
 // draw it. A named file matches an entry when its path starts with it.
 const std::vector<std::pair<std::string, std::string>> kPending = {
-    {"gfx/dialogue/restore_bkg.png", "the restore-code dialogue"},
-    {"gfx/btn/restore_btn", "the restore-code dialogue"},
-    {"gfx/btn/restoreclose_btn", "the restore-code dialogue"},
 };
 
 const char* const kLooks[] = {"_up.png", "_down.png", "_inactive.png"};
