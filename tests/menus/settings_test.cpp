@@ -72,6 +72,12 @@ class SettingsTest : public qptest::MenuSceneTest {
   int named(const std::string& name) {
     return countOnStage([&](const plat::DisplayObject& o) { return o.name == name; });
   }
+  // The restore dialogues on show (its RESTORE button carries the same name).
+  int restoreDialogues() {
+    return countOnStage([](const plat::DisplayObject& o) {
+      return o.name == "restore" && dynamic_cast<const qp::DiRestore*>(&o) != nullptr;
+    });
+  }
   // The image of a toggle on show.
   static std::string shownImage(qp::Radiobtn& t) {
     for (auto& looks : t.images)
@@ -451,7 +457,7 @@ TEST_F(SettingsTest, RestoreOpensOneDialogueAboveEverythingWithEveryControlOffUn
   ASSERT_TRUE(tapObject(s->restoreText.get()));
   ASSERT_TRUE(tapObject(s->versionText.get()));
   EXPECT_EQ(s->restoreDialogue.get(), d);
-  EXPECT_EQ(named("restore"), 1);
+  EXPECT_EQ(restoreDialogues(), 1);
   EXPECT_EQ(alertsShown(), alerts);
 
   // The back key cannot leave through the inactive back button: it asks the app to close.
@@ -461,7 +467,7 @@ TEST_F(SettingsTest, RestoreOpensOneDialogueAboveEverythingWithEveryControlOffUn
 
   s->closedRestoreDialogue(*d);
   EXPECT_EQ(s->restoreDialogue.get(), nullptr);
-  EXPECT_EQ(named("restore"), 0) << "off the display at once";
+  EXPECT_EQ(restoreDialogues(), 0) << "off the display at once";
   EXPECT_TRUE(s->backBtn->active);
   EXPECT_TRUE(s->soundBtn->active);
   EXPECT_TRUE(s->radio_showdef->active);
@@ -509,7 +515,7 @@ TEST_F(SettingsTest, LeavingWithTheRestoreDialogueOpenRemovesItAndATouchHeldOnAT
   f.plat().scenes.gotoScene("transToLanding", "crossfade");
   ASSERT_TRUE(settledIn("landingscreen"));
   EXPECT_TRUE(!d.get() || d->wasRemoved()) << "the restore dialogue went with the scene";
-  EXPECT_EQ(named("restore"), 0);
+  EXPECT_EQ(restoreDialogues(), 0);
   EXPECT_EQ(f.plat().input.textFocus(), 0u) << "its text field is gone with it";
   EXPECT_EQ(named("settingsscreen"), 0);
   EXPECT_EQ(statusBars(), 1);
