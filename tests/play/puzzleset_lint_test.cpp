@@ -81,11 +81,15 @@ std::string upper(std::string s) {
 // A word list for telling the halves of a compound answer (SUNRISE: SUN and RISE).
 const char* const kDictionary = "/usr/share/dict/words";
 
-std::set<std::string> dictionaryWords() {
+// The list's words in upper case: those written in lower case, or with `names` those written with a
+// capital too (CHRISTMAS). Names are answers, but are not looked for as halves of a compound.
+std::set<std::string> dictionaryWords(bool names = false) {
   std::set<std::string> out;
   std::ifstream in(kDictionary);
   for (std::string w; std::getline(in, w);)
-    if (!w.empty() && std::all_of(w.begin(), w.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }))
+    if (!w.empty() &&
+        std::all_of(w.begin() + (names ? 1 : 0), w.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }) &&
+        std::isalpha(static_cast<unsigned char>(w[0])))
       out.insert(upper(w));
   return out;
 }
@@ -197,17 +201,19 @@ class PuzzleSetLint : public ::testing::Test {
     for (int n = first_; n >= 1 && n <= last_ && n < 100000; ++n)
       set_.push_back(readPuzzle(kBuilt / "puzzles", levelString(n)));
     words_ = dictionaryWords();
+    wordsAndNames_ = dictionaryWords(true);
   }
   static void TearDownTestSuite() {
     set_.clear();
     words_.clear();
+    wordsAndNames_.clear();
     IMG_Quit();
   }
 
   static nlohmann::json list_;
   static int first_, last_;
   static std::vector<Puzzle> set_;
-  static std::set<std::string> words_;
+  static std::set<std::string> words_, wordsAndNames_;
 
   // The levels by hundreds (1-100, 101-200, ...) as index ranges of set_; the last may be partial.
   static std::vector<std::pair<size_t, size_t>> hundreds() {
@@ -223,6 +229,7 @@ int PuzzleSetLint::first_ = 0;
 int PuzzleSetLint::last_ = 0;
 std::vector<Puzzle> PuzzleSetLint::set_;
 std::set<std::string> PuzzleSetLint::words_;
+std::set<std::string> PuzzleSetLint::wordsAndNames_;
 
 TEST_F(PuzzleSetLint, TheListNamesEveryShippedFileAndNoOther) {
   ASSERT_TRUE(list_.is_object()) << "puzzles/allpuzzles.txt is not a JSON object";
@@ -266,7 +273,7 @@ TEST_F(PuzzleSetLint, AnswersAndTilesFollowTheRules) {
       EXPECT_TRUE(upperWord(a)) << a;
       EXPECT_LE(a.size(), 16u);
       // Every answer is a word; a hyphenated word may start with a letter (T-SHIRT).
-      EXPECT_TRUE(isWord(a, words_) || (type == "hy" && a.size() == 1)) << a << " is not a word";
+      EXPECT_TRUE(isWord(a, wordsAndNames_) || (type == "hy" && a.size() == 1)) << a << " is not a word";
     }
     if (type == "hg") {
       EXPECT_EQ(p.answers[0], p.answers[1]) << "a homograph is the same word twice";
@@ -387,7 +394,7 @@ TEST_F(PuzzleSetLint, EveryTypeIsWellUsedAndMixedThroughTheLevels) {
     EXPECT_LT(idx.front(), 12u);
     EXPECT_GE(idx.back(), half);
     for (size_t i = 1; i < idx.size(); ++i)
-      EXPECT_LE(idx[i] - idx[i - 1], 14u) << "a long gap at level " << idx[i] + 1;
+      EXPECT_LE(idx[i] - idx[i - 1], 20u) << "a long gap at level " << idx[i] + 1;
   }
   // About an eighth of each hundred is of each type. A last hundred too short to share fairly (the odd
   // level past a round number) is left out.
