@@ -143,6 +143,27 @@ std::set<std::string> answerStems(const std::string& answer, const std::set<std:
   return out;
 }
 
+// Levels by hundreds (1-100, 101-200, ...) as index ranges of a set of n; the last may be partial.
+std::vector<std::pair<size_t, size_t>> hundredsOf(size_t n) {
+  std::vector<std::pair<size_t, size_t>> out;
+  for (size_t from = 0; from < n; from += 100) out.push_back({from, std::min(from + 100, n)});
+  return out;
+}
+
+// The first level of the first hundred whose tiles are not more on average than those of the hundred
+// before it, or 0 when each hundred asks more. A hundred rises within itself too, so a partial last
+// hundred is set against the same levels of the hundred before it (201-263 against 101-163).
+size_t firstHundredNotRising(const std::vector<size_t>& tiles) {
+  auto mean = [&](size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += tiles[i];
+    return sum / (to - from);
+  };
+  for (const auto& [from, to] : hundredsOf(tiles.size()))
+    if (from >= 100 && !(mean(from, to) > mean(from - 100, to - 100))) return from + 1;
+  return 0;
+}
+
 // One puzzle as read by our own strict reading of the flat form.
 struct Puzzle {
   std::string level, file, text;
@@ -214,14 +235,6 @@ class PuzzleSetLint : public ::testing::Test {
   static int first_, last_;
   static std::vector<Puzzle> set_;
   static std::set<std::string> words_, wordsAndNames_;
-
-  // The levels by hundreds (1-100, 101-200, ...) as index ranges of set_; the last may be partial.
-  static std::vector<std::pair<size_t, size_t>> hundreds() {
-    std::vector<std::pair<size_t, size_t>> out;
-    for (size_t from = 0; from < set_.size(); from += 100)
-      out.push_back({from, std::min(from + 100, set_.size())});
-    return out;
-  }
 };
 
 nlohmann::json PuzzleSetLint::list_;
@@ -366,6 +379,31 @@ TEST(PuzzleSetLintStems, HintWordsLoseTheirEndingsAndAnswersMayKeepThem) {
   for (const auto& c : cases) EXPECT_EQ(isWord(c.word, words), c.ok) << c.word;
 }
 
+// The rising rule over whole and partial hundreds.
+TEST(PuzzleSetLintHundreds, EachHundredAsksMoreThanTheSameLevelsBefore) {
+  auto set = [](std::vector<std::pair<size_t, size_t>> runs) {  // (count, tiles) runs
+    std::vector<size_t> out;
+    for (auto [count, tiles] : runs) out.insert(out.end(), count, tiles);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<size_t> tiles;
+    size_t expected;
+  } cases[] = {
+      {"one hundred has nothing to rise from", set({{100, 8}}), 0},
+      {"whole hundreds rising", set({{100, 8}, {100, 12}, {100, 16}}), 0},
+      {"a flat second hundred", set({{100, 8}, {100, 8}}), 101},
+      {"a third hundred falling back", set({{100, 8}, {100, 12}, {100, 10}}), 201},
+      // 201-263 at 14 against 101-163 at 12: rising, though the later 164-200 asked 16.
+      {"a partial hundred against the same levels", set({{100, 8}, {63, 12}, {37, 16}, {63, 14}}), 0},
+      {"a partial hundred below the same levels", set({{100, 8}, {63, 15}, {37, 16}, {63, 14}}), 201},
+      {"a single last level above its match", set({{100, 8}, {100, 12}, {100, 14}, {100, 16}, {1, 20}}), 0},
+      {"a single last level at its match", set({{100, 8}, {100, 12}, {100, 14}, {100, 16}, {1, 16}}), 401},
+  };
+  for (const auto& c : cases) EXPECT_EQ(firstHundredNotRising(c.tiles), c.expected) << c.name;
+}
+
 TEST_F(PuzzleSetLint, TheGameReaderReadsEveryPuzzleAsPlayable) {
   for (const auto& p : set_) {
     SCOPED_TRACE(p.file);
@@ -398,7 +436,7 @@ TEST_F(PuzzleSetLint, EveryTypeIsWellUsedAndMixedThroughTheLevels) {
   }
   // About an eighth of each hundred is of each type. A last hundred too short to share fairly (the odd
   // level past a round number) is left out.
-  for (const auto& [from, to] : hundreds()) {
+  for (const auto& [from, to] : hundredsOf(set_.size())) {
     const size_t n = to - from;
     if (n < 40) continue;
     std::map<std::string, size_t> count;
@@ -429,15 +467,10 @@ TEST_F(PuzzleSetLint, DifficultyRisesGentlyAndNoPuzzleRepeats) {
   EXPECT_LT(middle, late);
   for (size_t i = 0; i < 20; ++i)
     EXPECT_LE(set_[i].letters.size(), 12u) << set_[i].level << " is long for a start";
-  // Each hundred asks more letters on average than the one before. A hundred rises within itself too,
-  // so a partial last hundred is set against the same levels of the hundred before it (201-263
-  // against 101-163).
-  const auto groups = hundreds();
-  for (size_t g = 1; g < groups.size(); ++g) {
-    const auto [from, to] = groups[g];
-    SCOPED_TRACE("levels " + std::to_string(from + 1) + "-" + std::to_string(to));
-    EXPECT_GT(meanTiles(from, to), meanTiles(from - 100, to - 100));
-  }
+  // Each hundred asks more letters on average than the one before.
+  std::vector<size_t> tiles;
+  for (const auto& p : set_) tiles.push_back(p.letters.size());
+  EXPECT_EQ(firstHundredNotRising(tiles), 0u) << "the hundred from this level asks no more letters";
   // No pair comes twice, in either order or under another type.
   std::set<std::pair<std::string, std::string>> seen;
   for (const auto& p : set_) {
