@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "draw.h"
@@ -1749,6 +1750,38 @@ void propBoxingGlove(Pen& p) {
   p.shine(p.el(-4, -24, 14, 8), 0.4f);
 }
 
+// An electric guitar standing upright, neck up.
+void propGuitar(Pen& p) {
+  p.body(p.rr(0, -26, 9, 52, 2), rgb(120, 80, 40));
+  p.body(p.rr(0, -54, 14, 12, 3), rgb(60, 40, 30));
+  for (float y : {-50.0f, -56.0f}) {
+    p.ink(p.ci(-9, y, 2));
+    p.ink(p.ci(9, y, 2));
+  }
+  Shape bodyS = unite(unite(p.el(0, 24, 26, 22), p.el(-4, 4, 18, 15)), p.el(10, 2, 12, 12));
+  p.body(bodyS, p.a);
+  p.body(p.rr(0, 26, 26, 6, 2), rgb(40, 40, 48));
+  p.body(p.rr(0, 12, 16, 5, 2), rgb(220, 220, 228));
+  p.body(p.rr(0, 2, 16, 5, 2), rgb(220, 220, 228));
+  for (float x : {-2.5f, 0.0f, 2.5f}) p.flat(p.ln(x, -50, x, 26, 0.8f), rgb(240, 240, 240));
+  p.flat(p.ci(14, 34, 3), rgb(240, 240, 240));
+  p.shine(p.el(-10, 16, 8, 5), 0.35f);
+}
+
+// A conical lab flask, bubbling; `colour` is the liquid.
+void propFlask(Pen& p) {
+  Shape glass = unite(p.rr(0, -30, 16, 26, 2), p.pg({{-8, -18}, {8, -18}, {34, 40}, {-34, 40}}));
+  p.c.fill(grow(glass, p.lw()), kInk);
+  p.flat(glass, rgb(230, 245, 255), 0.9f);
+  p.flat(intersect(glass, p.rr(0, 24, 80, 34, 0)), p.a);
+  p.body(p.rr(0, -44, 22, 6, 2), rgb(220, 226, 235));
+  for (auto [bx, by, br] : {std::tuple<float, float, float>{-8, 24, 4}, {10, 30, 3}, {2, 14, 3}})
+    p.flat(p.ci(bx, by, br), pal::white, 0.7f);
+  for (auto [bx, by, br] : {std::tuple<float, float, float>{-4, -56, 5}, {6, -68, 4}, {-2, -80, 3}})
+    p.body(p.ci(bx, by, br), shade(p.a, 1.3f));
+  p.shine(p.rr(-18, 20, 4, 24, 2), 0.35f);
+}
+
 using PropFn = void (*)(Pen&);
 
 struct PropInfo {
@@ -1878,6 +1911,8 @@ const std::map<std::string, PropInfo>& props() {
       {"monkey", {propMonkey, rgb(140, 90, 50), pal::white}},
       {"butterfly", {propButterfly, rgb(250, 140, 40), rgb(120, 80, 220)}},
       {"boxing_glove", {propBoxingGlove, rgb(220, 40, 40), pal::white}},
+      {"guitar", {propGuitar, rgb(220, 50, 50), pal::white}},
+      {"flask", {propFlask, rgb(110, 220, 120), pal::white}},
   };
   return m;
 }
