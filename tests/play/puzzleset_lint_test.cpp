@@ -1,7 +1,8 @@
 // Lint of the shipped puzzle set: the list, every puzzle file (read both with our own strict reading of
-// the flat form and with the game's reader), the rules the board and the tutorials rely on, the mix of
-// types, and the clue pictures the build draws. Runs over the resource folder as built, and checks that
-// it matches the committed sources.
+// the flat form and with the game's reader), the rules the board and the tutorials rely on, answers fit
+// for their type and hints that give none away, the mix of types and the rise in letters by hundreds,
+// and the clue pictures the build draws. Runs over the resource folder as built, and checks that it
+// matches the committed sources. It holds for any set from the first 126 puzzles to the full 401.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -431,6 +432,7 @@ TEST_F(PuzzleSetLint, EveryTypeIsWellUsedAndMixedThroughTheLevels) {
     // Met early (within the first 12 levels), and in both halves of the set.
     EXPECT_LT(idx.front(), 12u);
     EXPECT_GE(idx.back(), half);
+    // Twenty: levels 108 to 126 hold no Quillop puzzle, and 127 is the next.
     for (size_t i = 1; i < idx.size(); ++i)
       EXPECT_LE(idx[i] - idx[i - 1], 20u) << "a long gap at level " << idx[i] + 1;
   }
