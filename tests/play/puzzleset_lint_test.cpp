@@ -1,7 +1,8 @@
 // Lint of the shipped puzzle set: the list, every puzzle file (read both with our own strict reading of
-// the flat form and with the game's reader), the rules the board and the tutorials rely on, the mix of
-// types, and the clue pictures the build draws. Runs over the resource folder as built, and checks that
-// it matches the committed sources.
+// the flat form and with the game's reader), the rules the board and the tutorials rely on, answers fit
+// for their type and hints that give none away, the mix of types and the rise in letters by hundreds,
+// and the clue pictures the build draws. Runs over the resource folder as built, and checks that it
+// matches the committed sources. It holds for any set from the first 126 puzzles to the full 401.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -81,11 +82,15 @@ std::string upper(std::string s) {
 // A word list for telling the halves of a compound answer (SUNRISE: SUN and RISE).
 const char* const kDictionary = "/usr/share/dict/words";
 
-std::set<std::string> dictionaryWords() {
+// The list's words in upper case: those written in lower case, or with `names` those written with a
+// capital too (CHRISTMAS). Names are answers, but are not looked for as halves of a compound.
+std::set<std::string> dictionaryWords(bool names = false) {
   std::set<std::string> out;
   std::ifstream in(kDictionary);
   for (std::string w; std::getline(in, w);)
-    if (!w.empty() && std::all_of(w.begin(), w.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }))
+    if (!w.empty() &&
+        std::all_of(w.begin() + (names ? 1 : 0), w.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }) &&
+        std::isalpha(static_cast<unsigned char>(w[0])))
       out.insert(upper(w));
   return out;
 }
@@ -105,6 +110,22 @@ std::set<std::string> wordsOf(const std::string& text) {
   return out;
 }
 
+// A word without the common ending it has ("waves" gives WAVES, WAVE and WAV).
+std::set<std::string> withoutEndings(const std::string& w) {
+  std::set<std::string> out = {w};
+  for (const std::string ending : {"S", "ES", "ED", "ING", "ER", "LY"})
+    if (w.size() > ending.size() && w.compare(w.size() - ending.size(), ending.size(), ending) == 0)
+      out.insert(w.substr(0, w.size() - ending.size()));
+  return out;
+}
+
+// A word of the list, or one with a common ending (DECKER): the list lacks some such forms.
+bool isWord(const std::string& w, const std::set<std::string>& words) {
+  for (const auto& form : withoutEndings(w))
+    if (form.size() >= 2 && words.count(form)) return true;
+  return words.count(w) > 0;
+}
+
 // What a hint must not say of an answer: the answer, the answer without a common ending, and
 // either half of a compound (both halves words). Pieces under three letters are left out.
 std::set<std::string> answerStems(const std::string& answer, const std::set<std::string>& words) {
@@ -121,6 +142,27 @@ std::set<std::string> answerStems(const std::string& answer, const std::set<std:
     if (words.count(head) && words.count(tail)) out.insert({head, tail});
   }
   return out;
+}
+
+// Levels by hundreds (1-100, 101-200, ...) as index ranges of a set of n; the last may be partial.
+std::vector<std::pair<size_t, size_t>> hundredsOf(size_t n) {
+  std::vector<std::pair<size_t, size_t>> out;
+  for (size_t from = 0; from < n; from += 100) out.push_back({from, std::min(from + 100, n)});
+  return out;
+}
+
+// The first level of the first hundred whose tiles are not more on average than those of the hundred
+// before it, or 0 when each hundred asks more. A hundred rises within itself too, so a partial last
+// hundred is set against the same levels of the hundred before it (201-263 against 101-163).
+size_t firstHundredNotRising(const std::vector<size_t>& tiles) {
+  auto mean = [&](size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += tiles[i];
+    return sum / (to - from);
+  };
+  for (const auto& [from, to] : hundredsOf(tiles.size()))
+    if (from >= 100 && !(mean(from, to) > mean(from - 100, to - 100))) return from + 1;
+  return 0;
 }
 
 // One puzzle as read by our own strict reading of the flat form.
@@ -180,21 +222,28 @@ class PuzzleSetLint : public ::testing::Test {
     last_ = std::atoi(list_["main_last"].get<std::string>().c_str());
     for (int n = first_; n >= 1 && n <= last_ && n < 100000; ++n)
       set_.push_back(readPuzzle(kBuilt / "puzzles", levelString(n)));
+    words_ = dictionaryWords();
+    wordsAndNames_ = dictionaryWords(true);
   }
   static void TearDownTestSuite() {
     set_.clear();
+    words_.clear();
+    wordsAndNames_.clear();
     IMG_Quit();
   }
 
   static nlohmann::json list_;
   static int first_, last_;
   static std::vector<Puzzle> set_;
+  static std::set<std::string> words_, wordsAndNames_;
 };
 
 nlohmann::json PuzzleSetLint::list_;
 int PuzzleSetLint::first_ = 0;
 int PuzzleSetLint::last_ = 0;
 std::vector<Puzzle> PuzzleSetLint::set_;
+std::set<std::string> PuzzleSetLint::words_;
+std::set<std::string> PuzzleSetLint::wordsAndNames_;
 
 TEST_F(PuzzleSetLint, TheListNamesEveryShippedFileAndNoOther) {
   ASSERT_TRUE(list_.is_object()) << "puzzles/allpuzzles.txt is not a JSON object";
@@ -233,14 +282,23 @@ TEST_F(PuzzleSetLint, AnswersAndTilesFollowTheRules) {
     const std::string& type = p.v.at("PuzzleType");
     EXPECT_TRUE(kTypes.count(type)) << type;
     ASSERT_EQ(p.answers.size(), 2u);
+    ASSERT_GT(words_.size(), 10000u) << kDictionary << " is missing: run scripts/deps.sh";
     for (const auto& a : p.answers) {
       EXPECT_TRUE(upperWord(a)) << a;
       EXPECT_LE(a.size(), 16u);
+      // Every answer is a word; a hyphenated word may start with a letter (T-SHIRT).
+      EXPECT_TRUE(isWord(a, wordsAndNames_) || (type == "hy" && a.size() == 1)) << a << " is not a word";
     }
     if (type == "hg") {
       EXPECT_EQ(p.answers[0], p.answers[1]) << "a homograph is the same word twice";
     } else if (type != "hy") {  // a hyphenated word may repeat itself (YO-YO)
       EXPECT_NE(p.answers[0], p.answers[1]);
+    }
+    if (type == "hp" || type == "an" || type == "sy" || type == "rh") {
+      // Two different words, not one word and the same with an ending (TALK / TALKS is no pair).
+      for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(withoutEndings(p.answers[i]).count(p.answers[1 - i]))
+            << "one answer is the other's stem";
     }
     if (type == "ag") {
       std::string a = p.answers[0], b = p.answers[1];
@@ -260,8 +318,7 @@ TEST_F(PuzzleSetLint, AnswersAndTilesFollowTheRules) {
 }
 
 TEST_F(PuzzleSetLint, PictureCreditAndHintArePresentAndOurOwn) {
-  const std::set<std::string> words = dictionaryWords();
-  ASSERT_GT(words.size(), 10000u) << kDictionary << " is missing: run scripts/deps.sh";
+  ASSERT_GT(words_.size(), 10000u) << kDictionary << " is missing: run scripts/deps.sh";
   for (const auto& p : set_) {
     SCOPED_TRACE(p.file);
     EXPECT_EQ(p.v.at("ImageFileName"), "ruvud_" + p.level + ".jpg");
@@ -271,10 +328,15 @@ TEST_F(PuzzleSetLint, PictureCreditAndHintArePresentAndOurOwn) {
     const std::string& hint = p.v.at("TobrinHint");
     EXPECT_GE(hint.size(), 20u);
     EXPECT_LE(hint.size(), 140u) << "a hint fits the host's panel";
-    // The hint helps without giving away an answer or a part of one.
-    const std::set<std::string> said = wordsOf(hint);
-    for (const auto& a : p.answers)
-      for (const auto& stem : answerStems(a, words))
+    // The hint helps without giving away an answer or a part of one, nor the whole that two answers
+    // make together (SUN and FLOWER: SUNFLOWER), in any form of the word ("waves" says WAVE).
+    std::set<std::string> said;
+    for (const auto& w : wordsOf(hint)) said.merge(withoutEndings(w));
+    std::vector<std::string> wholes = p.answers;
+    const std::string& type = p.v.at("PuzzleType");
+    if (type == "qx" || type == "hy") wholes.push_back(p.answers[0] + p.answers[1]);
+    for (const auto& a : wholes)
+      for (const auto& stem : answerStems(a, words_))
         EXPECT_FALSE(said.count(stem)) << "the hint says " << stem << " (of " << a << ")";
   }
 }
@@ -304,6 +366,45 @@ TEST(PuzzleSetLintStems, EndingsAndCompoundHalvesCountShortPiecesDoNot) {
   }
 }
 
+// A hint's words are looked at with their endings off; an answer with an ending the list lacks is a word.
+TEST(PuzzleSetLintStems, HintWordsLoseTheirEndingsAndAnswersMayKeepThem) {
+  EXPECT_EQ(withoutEndings("WAVES"), (std::set<std::string>{"WAVES", "WAVE", "WAV"}));
+  EXPECT_EQ(withoutEndings("MELTING"), (std::set<std::string>{"MELTING", "MELT"}));
+  EXPECT_EQ(withoutEndings("SUN"), (std::set<std::string>{"SUN"}));
+  const std::set<std::string> words = {"DECK", "TALK", "T"};
+  struct Case {
+    const char* word;
+    bool ok;
+  } cases[] = {{"DECK", true},   {"DECKER", true}, {"TALKS", true}, {"TALKED", true},
+               {"DECKO", false}, {"QQQS", false},  {"TS", false}};
+  for (const auto& c : cases) EXPECT_EQ(isWord(c.word, words), c.ok) << c.word;
+}
+
+// The rising rule over whole and partial hundreds.
+TEST(PuzzleSetLintHundreds, EachHundredAsksMoreThanTheSameLevelsBefore) {
+  auto set = [](std::vector<std::pair<size_t, size_t>> runs) {  // (count, tiles) runs
+    std::vector<size_t> out;
+    for (auto [count, tiles] : runs) out.insert(out.end(), count, tiles);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<size_t> tiles;
+    size_t expected;
+  } cases[] = {
+      {"one hundred has nothing to rise from", set({{100, 8}}), 0},
+      {"whole hundreds rising", set({{100, 8}, {100, 12}, {100, 16}}), 0},
+      {"a flat second hundred", set({{100, 8}, {100, 8}}), 101},
+      {"a third hundred falling back", set({{100, 8}, {100, 12}, {100, 10}}), 201},
+      // 201-263 at 14 against 101-163 at 12: rising, though the later 164-200 asked 16.
+      {"a partial hundred against the same levels", set({{100, 8}, {63, 12}, {37, 16}, {63, 14}}), 0},
+      {"a partial hundred below the same levels", set({{100, 8}, {63, 15}, {37, 16}, {63, 14}}), 201},
+      {"a single last level above its match", set({{100, 8}, {100, 12}, {100, 14}, {100, 16}, {1, 20}}), 0},
+      {"a single last level at its match", set({{100, 8}, {100, 12}, {100, 14}, {100, 16}, {1, 16}}), 401},
+  };
+  for (const auto& c : cases) EXPECT_EQ(firstHundredNotRising(c.tiles), c.expected) << c.name;
+}
+
 TEST_F(PuzzleSetLint, TheGameReaderReadsEveryPuzzleAsPlayable) {
   for (const auto& p : set_) {
     SCOPED_TRACE(p.file);
@@ -331,8 +432,23 @@ TEST_F(PuzzleSetLint, EveryTypeIsWellUsedAndMixedThroughTheLevels) {
     // Met early (within the first 12 levels), and in both halves of the set.
     EXPECT_LT(idx.front(), 12u);
     EXPECT_GE(idx.back(), half);
+    // Twenty: levels 108 to 126 hold no Quillop puzzle, and 127 is the next.
     for (size_t i = 1; i < idx.size(); ++i)
-      EXPECT_LE(idx[i] - idx[i - 1], 14u) << "a long gap at level " << idx[i] + 1;
+      EXPECT_LE(idx[i] - idx[i - 1], 20u) << "a long gap at level " << idx[i] + 1;
+  }
+  // About an eighth of each hundred is of each type. A last hundred too short to share fairly (the odd
+  // level past a round number) is left out.
+  for (const auto& [from, to] : hundredsOf(set_.size())) {
+    const size_t n = to - from;
+    if (n < 40) continue;
+    std::map<std::string, size_t> count;
+    for (size_t i = from; i < to; ++i) ++count[set_[i].v.at("PuzzleType")];
+    const double share = n / 8.0, slack = std::max(3.0, n / 16.0);
+    for (const auto& type : kTypes) {
+      SCOPED_TRACE("levels " + std::to_string(from + 1) + "-" + std::to_string(to) + " " + type);
+      EXPECT_GE(count[type], share - slack);
+      EXPECT_LE(count[type], share + slack);
+    }
   }
   for (size_t i = 2; i < set_.size(); ++i)
     EXPECT_FALSE(set_[i].v.at("PuzzleType") == set_[i - 1].v.at("PuzzleType") &&
@@ -353,9 +469,34 @@ TEST_F(PuzzleSetLint, DifficultyRisesGentlyAndNoPuzzleRepeats) {
   EXPECT_LT(middle, late);
   for (size_t i = 0; i < 20; ++i)
     EXPECT_LE(set_[i].letters.size(), 12u) << set_[i].level << " is long for a start";
-  std::set<std::string> seen;
-  for (const auto& p : set_)
-    EXPECT_TRUE(seen.insert(p.v.at("Answers")).second) << p.v.at("Answers") << " twice";
+  // Each hundred asks more letters on average than the one before.
+  std::vector<size_t> tiles;
+  for (const auto& p : set_) tiles.push_back(p.letters.size());
+  EXPECT_EQ(firstHundredNotRising(tiles), 0u) << "the hundred from this level asks no more letters";
+  // No pair comes twice, in either order or under another type.
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const auto& p : set_) {
+    auto pair = std::minmax(p.answers.front(), p.answers.back());
+    EXPECT_TRUE(seen.insert({pair.first, pair.second}).second)
+        << p.v.at("Answers") << " twice, at " << p.level;
+  }
+}
+
+// Past level 200 the boards of 18 to 22 letters come in: twenty of them over levels 201-401, in
+// proportion for a shorter set, and each of their layouts is played once the set runs to level 250.
+TEST_F(PuzzleSetLint, TheLargestBoardsArePlayedPastLevel200) {
+  if (set_.size() <= 200) GTEST_SKIP() << "a set of " << set_.size() << " puzzles has no level past 200";
+  std::set<size_t> sizes;
+  size_t large = 0;
+  for (size_t i = 200; i < set_.size(); ++i)
+    if (set_[i].letters.size() >= 18) {
+      sizes.insert(set_[i].letters.size());
+      ++large;
+    }
+  EXPECT_GE(large, (20 * (set_.size() - 200) + 200) / 201) << "boards of 18 letters or more past level 200";
+  if (set_.size() >= 250) {
+    EXPECT_EQ(sizes, (std::set<size_t>{18, 19, 20, 21, 22})) << "every large board's layout is played";
+  }
 }
 
 // The two tutorials play fixed tiles: their puzzles must lay the letters out exactly so, and no other
@@ -393,14 +534,21 @@ TEST_F(PuzzleSetLint, TheTutorialPuzzlesSitWhereTheTutorialsExpectThem) {
 }
 
 TEST_F(PuzzleSetLint, EveryCluePictureIsDrawnAt520AndShowsAPicture) {
-  auto rows = nlohmann::json::parse(readFile(kSource / "manifest.d/puzzles.json"), nullptr, false);
-  ASSERT_TRUE(rows.is_array());
+  // The puzzle pictures' rows may be spread over several manifests (puzzles.json, puzzles_127_263.json).
   std::set<std::string> drawn;
-  for (const auto& r : rows) {
-    EXPECT_EQ(r.value("kind", ""), "clue");
-    EXPECT_EQ(r.value("width", 0), 520);
-    EXPECT_EQ(r.value("height", 0), 520);
-    drawn.insert(r.value("path", ""));
+  for (const auto& e : fs::directory_iterator(kSource / "manifest.d")) {
+    if (e.path().extension() != ".json") continue;
+    auto rows = nlohmann::json::parse(readFile(e.path()), nullptr, false);
+    ASSERT_TRUE(rows.is_array()) << e.path();
+    for (const auto& r : rows) {
+      const std::string path = r.value("path", "");
+      if (path.rfind("gfx/images/ruvud_", 0) != 0) continue;
+      SCOPED_TRACE(e.path().filename().string() + " " + path);
+      EXPECT_EQ(r.value("kind", ""), "clue");
+      EXPECT_EQ(r.value("width", 0), 520);
+      EXPECT_EQ(r.value("height", 0), 520);
+      EXPECT_TRUE(drawn.insert(path).second) << "drawn twice";
+    }
   }
   std::set<std::string> wanted;
   for (const auto& p : set_) wanted.insert("gfx/images/" + p.v.at("ImageFileName"));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "draw.h"
@@ -1600,6 +1601,187 @@ void propProtractor(Pen& p) {
   p.flat(intersect(outline(p.ci(0, 30, 18), p.L(3)), p.pg({{0, 30}, {60, 30}, {60, -30}})), rgb(230, 60, 60));
 }
 
+// ---- Props of the later levels (127 on) ----
+
+// A horseshoe magnet, open side up: a red band with silver poles.
+void propMagnet(Pen& p) {
+  Shape band = subtract(unite(p.ci(0, 8, 40), p.rr(0, -14, 80, 44, 0)),
+                        unite(p.ci(0, 8, 17), p.rr(0, -20, 34, 56, 0)));
+  band = subtract(band, p.rr(0, -46, 100, 20, 0));
+  p.body(band, p.a);
+  p.body(p.rr(-28.5f, -30, 23, 14, 2), rgb(215, 220, 230));
+  p.body(p.rr(28.5f, -30, 23, 14, 2), rgb(215, 220, 230));
+  p.shine(p.rr(-32, 0, 5, 30, 2), 0.35f);
+}
+
+// A small songbird facing left, perched; `colour` is its plumage.
+void propBird(Pen& p) {
+  p.ink(p.ln(-6, 30, -10, 44, 3));
+  p.ink(p.ln(6, 30, 8, 44, 3));
+  p.body(p.pg({{20, 6}, {50, 20}, {46, 30}, {16, 20}}), shade(p.a, 0.8f));
+  p.body(p.el(2, 12, 28, 22), p.a);
+  p.body(p.rot(p.el(10, 8, 18, 10), 10, 8, 20), shade(p.a, 0.8f));
+  p.body(p.ci(-20, -12, 16), p.a);
+  if (p.variant == "crest") p.body(p.pg({{-24, -24}, {-14, -46}, {-8, -22}}), p.a);
+  p.body(p.pg({{-34, -14}, {-50, -8}, {-34, -4}}), rgb(250, 180, 40));
+  p.flat(p.ci(-24, -15, 3.2f), kInk);
+  p.flat(p.ci(-25, -16, 1.1f), pal::white);
+  p.shine(p.el(-4, 2, 12, 5), 0.3f);
+}
+
+void propPenguin(Pen& p) {
+  p.body(p.el(0, 6, 30, 44), rgb(40, 42, 56));
+  p.body(p.el(0, 14, 21, 34), rgb(250, 250, 252), 1.0f, 0.92f);
+  p.body(p.el(0, -30, 20, 18), rgb(40, 42, 56));
+  p.flat(p.el(0, -24, 13, 10), rgb(250, 250, 252));
+  if (p.variant == "emperor") {
+    p.flat(p.el(-13, -22, 5, 8), rgb(255, 190, 40));
+    p.flat(p.el(13, -22, 5, 8), rgb(255, 190, 40));
+  }
+  p.flat(p.ci(-6, -30, 2.8f), kInk);
+  p.flat(p.ci(6, -30, 2.8f), kInk);
+  p.body(p.pg({{-5, -24}, {5, -24}, {0, -16}}), rgb(250, 150, 40));
+  p.body(p.rot(p.el(-30, 8, 7, 22), -30, 8, 20), rgb(40, 42, 56));
+  p.body(p.rot(p.el(30, 8, 7, 22), 30, 8, -20), rgb(40, 42, 56));
+  p.body(p.el(-10, 48, 10, 4), rgb(250, 150, 40));
+  p.body(p.el(10, 48, 10, 4), rgb(250, 150, 40));
+}
+
+// A grinning crocodile lying along the ground, facing left.
+void propCrocodile(Pen& p) {
+  Shape tail = p.pg({{30, 4}, {54, 14}, {30, 18}});
+  p.body(tail, shade(p.a, 0.9f));
+  for (float x : {-30.0f, 18.0f}) p.body(p.rr(x, 22, 8, 12, 3), shade(p.a, 0.85f));
+  Shape bodyS = p.el(0, 10, 36, 12);
+  p.body(bodyS, p.a);
+  Shape jaw = p.pg({{-30, 2}, {-56, 4}, {-56, 12}, {-30, 18}});
+  Shape head = p.pg({{-28, -6}, {-54, -2}, {-56, 4}, {-28, 6}});
+  p.body(jaw, shade(p.a, 1.1f));
+  p.body(head, p.a);
+  for (int i = 0; i < 5; ++i) {
+    float x = -52 + i * 5.0f;
+    p.flat(p.pg({{x, 4}, {x + 2.5f, 9}, {x + 5, 4}}), pal::white);
+  }
+  p.body(p.ci(-30, -8, 5), p.a);
+  p.flat(p.ci(-30, -9, 2.6f), pal::white);
+  p.flat(p.ci(-30, -9, 1.3f), kInk);
+  for (int i = 0; i < 5; ++i) p.flat(p.ci(-18 + i * 10.0f, 0, 2.5f), shade(p.a, 0.7f));
+}
+
+// A snare drum with two sticks crossed on top.
+void propDrum(Pen& p) {
+  p.body(p.rr(0, 12, 80, 44, 4), p.a);
+  for (int i = 0; i < 5; ++i) {
+    float x = -32 + i * 16.0f;
+    p.ink(p.ln(x, -8, x + 8, 32, 2));
+  }
+  p.body(p.el(0, 34, 40, 8), pal::white, 1.0f, 0.85f);
+  p.body(p.el(0, -10, 40, 10), rgb(245, 240, 225), 1.0f, 0.9f);
+  p.body(p.ln(-30, -40, 16, -12, 5), rgb(220, 180, 120));
+  p.body(p.ln(30, -40, -16, -12, 5), rgb(220, 180, 120));
+  p.body(p.ci(-30, -40, 4), rgb(240, 220, 180));
+  p.body(p.ci(30, -40, 4), rgb(240, 220, 180));
+}
+
+void propSubmarine(Pen& p) {
+  p.body(p.pg({{36, 0}, {52, -14}, {52, 14}}), shade(p.a, 0.85f));
+  p.body(p.rr(-6, -18, 26, 18, 4), p.a);
+  p.ink(p.ln(-2, -26, -2, -44, 3));
+  p.ink(p.ln(-2, -44, 8, -44, 3));
+  Shape hull = p.el(0, 0, 42, 16);
+  p.body(hull, p.a);
+  for (float x : {-22.0f, -6.0f, 10.0f}) {
+    p.body(p.ci(x, 0, 5), rgb(150, 210, 250));
+    p.shine(p.ci(x - 1.5f, -1.5f, 1.6f), 0.7f);
+  }
+  p.shine(p.el(-8, -8, 20, 3), 0.3f);
+}
+
+// A shopping trolley, handle on the right.
+void propTrolley(Pen& p) {
+  Shape basket = p.pg({{-44, -24}, {36, -24}, {28, 14}, {-36, 14}});
+  p.c.fill(grow(outline(basket, p.L(3)), p.lw() * 0.5f), kInk);
+  p.flat(basket, withAlpha(p.a, 0.35f));
+  for (int i = 1; i < 5; ++i) p.ink(p.ln(-44 + i * 16.0f, -24, -36 + i * 13.0f, 14, 2));
+  p.ink(p.ln(-40, -5, 32, -5, 2));
+  p.body(p.path({{36, -24}, {42, -36}, {52, -36}}, 4), rgb(200, 200, 210));
+  p.body(p.ln(-36, 14, -36, 26, 4), rgb(200, 200, 210));
+  p.body(p.ln(28, 14, 28, 26, 4), rgb(200, 200, 210));
+  p.body(p.ln(-36, 26, 30, 26, 4), rgb(200, 200, 210));
+  p.body(p.ci(-32, 34, 6), kInk, 1.4f, 1);
+  p.body(p.ci(26, 34, 6), kInk, 1.4f, 1);
+}
+
+void propMonkey(Pen& p) {
+  Colour fur = p.a, face = rgb(240, 205, 165);
+  p.body(p.path({{24, 30}, {44, 22}, {46, 4}, {38, -2}}, 5), fur);
+  p.body(p.el(0, 28, 24, 20), fur);
+  for (float s : {-1.0f, 1.0f}) {
+    p.body(p.ci(s * 30, -14, 11), fur);
+    p.body(p.ci(s * 30, -14, 6), face);
+  }
+  p.body(p.ci(0, -14, 28), fur);
+  p.body(unite(p.el(-9, -18, 10, 11), p.el(9, -18, 10, 11)), face);
+  p.body(p.el(0, -2, 15, 11), face);
+  p.flat(p.ci(-8, -18, 3), kInk);
+  p.flat(p.ci(8, -18, 3), kInk);
+  p.flat(p.ci(-3, -5, 1.5f), kInk);
+  p.flat(p.ci(3, -5, 1.5f), kInk);
+  p.flat(subtract(p.ci(0, -2, 7), p.ci(0, -5, 7.5f)), kInk);
+}
+
+void propButterfly(Pen& p) {
+  for (float s : {-1.0f, 1.0f}) {
+    p.body(p.rot(p.el(s * 22, -14, 22, 18), s * 22, -14, s * 20), p.a);
+    p.body(p.rot(p.el(s * 18, 16, 15, 13), s * 18, 16, -s * 20), p.b);
+    p.flat(p.ci(s * 24, -16, 6), pal::white, 0.6f);
+    p.flat(p.ci(s * 18, 17, 4), pal::white, 0.5f);
+    p.ink(p.path({{s * 2, -26}, {s * 8, -40}, {s * 14, -44}}, 2));
+  }
+  p.body(p.el(0, 0, 5, 26), kInk, 1.6f, 1.0f);
+}
+
+// A boxing glove, cuff down, fist up.
+void propBoxingGlove(Pen& p) {
+  p.body(p.rr(2, 34, 44, 24, 6), pal::white, 1.0f, 0.9f);
+  p.body(unite(p.el(6, -4, 34, 38), p.el(-24, 10, 14, 18)), p.a);
+  p.flat(p.rr(2, 34, 44, 6, 2), p.a);
+  p.ink(p.path({{-14, -8}, {-20, 6}, {-14, 20}}, 2.5f));
+  p.shine(p.el(-4, -24, 14, 8), 0.4f);
+}
+
+// An electric guitar standing upright, neck up.
+void propGuitar(Pen& p) {
+  p.body(p.rr(0, -26, 9, 52, 2), rgb(120, 80, 40));
+  p.body(p.rr(0, -54, 14, 12, 3), rgb(60, 40, 30));
+  for (float y : {-50.0f, -56.0f}) {
+    p.ink(p.ci(-9, y, 2));
+    p.ink(p.ci(9, y, 2));
+  }
+  Shape bodyS = unite(unite(p.el(0, 24, 26, 22), p.el(-4, 4, 18, 15)), p.el(10, 2, 12, 12));
+  p.body(bodyS, p.a);
+  p.body(p.rr(0, 26, 26, 6, 2), rgb(40, 40, 48));
+  p.body(p.rr(0, 12, 16, 5, 2), rgb(220, 220, 228));
+  p.body(p.rr(0, 2, 16, 5, 2), rgb(220, 220, 228));
+  for (float x : {-2.5f, 0.0f, 2.5f}) p.flat(p.ln(x, -50, x, 26, 0.8f), rgb(240, 240, 240));
+  p.flat(p.ci(14, 34, 3), rgb(240, 240, 240));
+  p.shine(p.el(-10, 16, 8, 5), 0.35f);
+}
+
+// A conical lab flask, bubbling; `colour` is the liquid.
+void propFlask(Pen& p) {
+  Shape glass = unite(p.rr(0, -30, 16, 26, 2), p.pg({{-8, -18}, {8, -18}, {34, 40}, {-34, 40}}));
+  p.c.fill(grow(glass, p.lw()), kInk);
+  p.flat(glass, rgb(230, 245, 255), 0.9f);
+  p.flat(intersect(glass, p.rr(0, 24, 80, 34, 0)), p.a);
+  p.body(p.rr(0, -44, 22, 6, 2), rgb(220, 226, 235));
+  for (auto [bx, by, br] : {std::tuple<float, float, float>{-8, 24, 4}, {10, 30, 3}, {2, 14, 3}})
+    p.flat(p.ci(bx, by, br), pal::white, 0.7f);
+  for (auto [bx, by, br] : {std::tuple<float, float, float>{-4, -56, 5}, {6, -68, 4}, {-2, -80, 3}})
+    p.body(p.ci(bx, by, br), shade(p.a, 1.3f));
+  p.shine(p.rr(-18, 20, 4, 24, 2), 0.35f);
+}
+
 using PropFn = void (*)(Pen&);
 
 struct PropInfo {
@@ -1719,6 +1901,18 @@ const std::map<std::string, PropInfo>& props() {
       {"wax_seal", {propWaxseal, rgb(190, 30, 40), pal::white}},
       {"whale", {propWhale, rgb(70, 120, 200), pal::white}},
       {"yoyo", {propYoyo, rgb(230, 50, 60), pal::white}},
+      {"magnet", {propMagnet, rgb(225, 50, 50), pal::white}},
+      {"bird", {propBird, rgb(200, 40, 50), pal::white}},
+      {"penguin", {propPenguin, pal::black, pal::white}},
+      {"crocodile", {propCrocodile, rgb(80, 150, 70), pal::white}},
+      {"drum", {propDrum, rgb(220, 60, 60), pal::white}},
+      {"submarine", {propSubmarine, rgb(250, 200, 40), pal::white}},
+      {"trolley", {propTrolley, rgb(80, 140, 220), pal::white}},
+      {"monkey", {propMonkey, rgb(140, 90, 50), pal::white}},
+      {"butterfly", {propButterfly, rgb(250, 140, 40), rgb(120, 80, 220)}},
+      {"boxing_glove", {propBoxingGlove, rgb(220, 40, 40), pal::white}},
+      {"guitar", {propGuitar, rgb(220, 50, 50), pal::white}},
+      {"flask", {propFlask, rgb(110, 220, 120), pal::white}},
   };
   return m;
 }
