@@ -295,6 +295,27 @@ TEST_F(HttpTest, RedirectToAnotherSchemeIsRefused) {
   }
 }
 
+// An https answer that redirects to plain http would hand the rest of the exchange to anyone on the
+// path: the redirect is refused and the plain server never hears of it.
+TEST_F(HttpTest, RedirectFromHttpsToPlainHttpIsRefused) {
+  qptest::TempDir tlsDir;
+  qptest::TlsServer tls(tlsDir, /*raw=*/true);
+  ASSERT_TRUE(tls.error().empty()) << tls.error();
+  http.setTrustedCertificates(tls.file("ca.pem"));
+  const std::string plain = "http://127.0.0.1:" + std::to_string(srv.port()) + "/ok";
+  plat::io::writeAtomic(tls.file("down.txt"), "HTTP/1.0 302 Found\r\nLocation: " + plain + "\r\n\r\n");
+  plat::io::writeAtomic(tls.file("up.txt"), "HTTP/1.0 302 Found\r\nLocation: /hello.txt\r\n\r\n");
+
+  const int before = srv.connections();
+  const HttpEvent down = fetch(tls.url("/down.txt"));
+  EXPECT_TRUE(down.isError);
+  EXPECT_EQ(srv.connections(), before);
+
+  const HttpEvent same = fetch(tls.url("/up.txt"));
+  EXPECT_FALSE(same.isError) << same.errorMessage;
+  EXPECT_EQ(same.response, "hello over tls") << "a redirect within https is still followed";
+}
+
 TEST_F(HttpTest, NonHttpAddressIsRefusedOnTheLoop) {
   const std::string urls[] = {"file:///etc/hostname",
                               "FILE:///etc/passwd",

@@ -54,7 +54,7 @@ bool accepts(int port) {
 
 }  // namespace
 
-TlsServer::TlsServer(const TempDir& dir) : dir_(dir) {
+TlsServer::TlsServer(const TempDir& dir, bool raw) : dir_(dir) {
   const std::string d = dir.path();
   const std::string log =
       run("cd " + d +
@@ -69,14 +69,16 @@ TlsServer::TlsServer(const TempDir& dir) : dir_(dir) {
     error_ = log;
     return;
   }
-  plat::io::writeAtomic(dir.file("hello.txt"), "hello over tls");
+  plat::io::writeAtomic(
+      dir.file("hello.txt"),
+      raw ? "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nhello over tls" : "hello over tls");
   port_ = freePort();
   pid_ = ::fork();
   if (pid_ == 0) {
     if (::chdir(d.c_str()) != 0) ::_exit(127);
     const std::string accept = std::to_string(port_);
-    ::execlp("openssl", "openssl", "s_server", "-quiet", "-WWW", "-accept", accept.c_str(), "-cert",
-             "srv.pem", "-key", "srv.key", static_cast<char*>(nullptr));
+    ::execlp("openssl", "openssl", "s_server", "-quiet", raw ? "-HTTP" : "-WWW", "-accept", accept.c_str(),
+             "-cert", "srv.pem", "-key", "srv.key", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   for (int i = 0; i < 500 && !accepts(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -19,7 +19,9 @@ namespace qptest {
 
 class TlsServer {
  public:
-  explicit TlsServer(const TempDir& dir);
+  // With raw, each served file is a whole HTTP response (status line and headers ending in CRLF),
+  // so a test can answer with any status or header, a redirect for one.
+  explicit TlsServer(const TempDir& dir, bool raw = false);
   ~TlsServer();
   TlsServer(const TlsServer&) = delete;
   TlsServer& operator=(const TlsServer&) = delete;

@@ -99,7 +99,7 @@ struct Http::Impl {
   bool connection = true;
   bool closed = false;
   bool triedStart = false;  // the library is started by the first request, not at launch
-  std::string caFile;  // empty: the system's authorities
+  std::string caFile;       // empty: the system's authorities
 
   // Wall-clock pacing while transfers are in flight: the virtual time and the wall time of the
   // moment the first of them started.
@@ -176,12 +176,14 @@ struct Http::Impl {
     auto set = [&](CURLoption opt, auto value) { ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK; };
     set(CURLOPT_URL, t.url.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
+    // An https request never follows a redirect down to plain http.
+    const bool secure = t.url.size() >= 8 && strncasecmp(t.url.c_str(), "https://", 8) == 0;
 #if CURL_AT_LEAST_VERSION(7, 85, 0)
     set(CURLOPT_PROTOCOLS_STR, "http,https");
-    set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
 #else
     set(CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    set(CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    set(CURLOPT_REDIR_PROTOCOLS, secure ? long(CURLPROTO_HTTPS) : long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_MAXREDIRS, kMaxRedirects);
