@@ -180,3 +180,45 @@ TEST_F(AdVideo, AClipThatCannotPlayGivesWayToTheCountdown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A full-screen ad takes the back key as a network's own view does: before its close control it
+// does nothing (the game under it never sees the key), after it the key closes the ad.
+TEST(AdBackKey, AFullScreenAdClosesOnBackOnlyOnceItsCloseIsOffered) {
+  struct Case {
+    const char* style;
+    const char* kind;
+    double closeAfterMs;
+    int coins;
+  } cases[] = {{"interstitial", "interstitial", 2000, 0}, {"video", "rewardedVideo", 5200, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    adtest::AdFixture fx;
+    auto m = fx.make("qxo\nalinterstitial\nalvideo");
+    bool gameHeard = false;
+    fx.f.plat().input.addKeyListener([&](const plat::KeyEvent&) { return gameHeard = true; });
+    m->showNextAd(c.style);
+    fx.f.advance(500);
+    ASSERT_NE(fx.client("applovin").view(c.kind), nullptr);
+    auto back = [&] {
+      fx.f.plat().input.key("back", "down");
+      fx.f.plat().input.key("back", "up");
+      fx.f.advance(50);
+    };
+    back();
+    EXPECT_NE(fx.client("applovin").view(c.kind), nullptr) << "no close before it is offered";
+    EXPECT_FALSE(gameHeard);
+    fx.f.advance(c.closeAfterMs);
+    back();
+    EXPECT_EQ(fx.client("applovin").view(c.kind), nullptr);
+    EXPECT_FALSE(gameHeard);
+    fx.f.advance(1100);
+    EXPECT_EQ(fx.balance, 100 + c.coins);
+    if (c.coins) ASSERT_TRUE(fx.alerts().pressButton(1));
+    back();  // with no ad on the screen the key is the game's again
+    EXPECT_TRUE(gameHeard);
+  }
+}
+
+}  // namespace

@@ -415,6 +415,15 @@ void StandInAdClient::buildView(const std::string& kind, const std::string& plac
   RectShape* dim = centred(stage_.newRect(g, 0, 0, w, h));
   dim->fill = {0.05f, 0.05f, 0.08f, 0.92f};
   dim->onTouch = [](const TouchEvent&) { return true; };
+  if (input_)
+    input_->addKeyListener(
+        [this, kind](const KeyEvent& e) {
+          if (e.keyName != "back") return false;
+          Group* v = slot(kind).view.get();
+          if (e.phase == "up" && v && v->find("testad_close")) closeView(kind, true);
+          return true;
+        },
+        g->watch());
   centred(stage_.newImage(g, video ? kVideoArt : kInterstitialArt, 600, 800));
   Text* t = centred(stage_.newText(g, label, 0, -352, labelStyle(48, {1, 1, 1, 1})));
   t->name = "testad_label";
@@ -547,6 +556,7 @@ StandInAdClient* AdNetworks::standIn(std::string_view network) {
   }
   std::string clip = kClip;
   if (auto v = settings_.getString(base + "video")) clip = *v;
+  c->setInput(input_);
   if (playerFactory_) {
     c->setRewardedPlayer(playerFactory_);
   } else {
@@ -565,6 +575,11 @@ std::vector<StandInAdClient*> AdNetworks::made() const {
   std::vector<StandInAdClient*> out;
   for (const auto& [name, c] : clients_) out.push_back(c.get());
   return out;
+}
+
+void AdNetworks::setInput(Input* input) {
+  input_ = input;
+  for (auto& [name, c] : clients_) c->setInput(input);
 }
 
 void AdNetworks::setRewardedPlayer(RewardedPlayerFactory f) {

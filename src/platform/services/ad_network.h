@@ -13,11 +13,12 @@
 // full-screen interstitial whose close control comes after a short delay, and a rewarded video that
 // plays the generated test-ad clip ("ads.standIn.video") in a video view of its own, the network's
 // name over the clip, reports its reward when the clip has ended and only then offers its close
-// control; taken away before that, it pays nothing. A clip that cannot play (a missing or broken
-// file, no video library) gives way to a countdown of "ads.standIn.videoSeconds". What each network and kind
-// does (fill or none, load delay, a failure after the show, no connection) comes from the settings' "ads"
-// section and can be changed by tests, which also inject any event at any virtual time and read every call a
-// client was given.
+// control; taken away before that, it pays nothing. A full-screen ad takes the back key, as a
+// network's own view does: it closes the ad once the close control is offered and does nothing before. A clip
+// that cannot play (a missing or broken file, no video library) gives way to a countdown of
+// "ads.standIn.videoSeconds". What each network and kind does (fill or none, load delay, a failure after the
+// show, no connection) comes from the settings' "ads" section and can be changed by tests, which also inject
+// any event at any virtual time and read every call a client was given.
 //
 // Display names: "testad_layer", "testad_banner", "testad_interstitial", "testad_video", each ad's
 // "testad_label" and "testad_network", the video's "testad_clip" (the video view), "testad_earned",
@@ -38,6 +39,7 @@ namespace plat {
 class Audio;
 class Connection;
 class Group;
+class Input;
 class Settings;
 class Stage;
 
@@ -141,6 +143,8 @@ class StandInAdClient : public AdNetworkClient {
   void setTiming(const Timing& t) { timing_ = t; }
   const Timing& timing() const { return timing_; }
   void setRewardedPlayer(RewardedPlayerFactory f) { playerFactory_ = std::move(f); }
+  // The back key while a full-screen ad shows (null: none taken).
+  void setInput(Input* input) { input_ = input; }
   // Delivers the event to the listener at loop time atMs (at the next frame when that has passed).
   void inject(AdEvent e, double atMs);
   // Marks a kind loaded (or not) at once, without an event.
@@ -186,6 +190,7 @@ class StandInAdClient : public AdNetworkClient {
   std::map<std::string, std::unique_ptr<Slot>, std::less<>> slots_;
   std::vector<AdCall> calls_;
   RewardedPlayerFactory playerFactory_;
+  Input* input_ = nullptr;
   LifeToken life_;
 };
 
@@ -209,6 +214,8 @@ class AdNetworks {
   void setRewardedPlayer(RewardedPlayerFactory f);
   // Where the clips' sound goes (null: silent). It must outlive the clients or be reset first.
   void setAudio(Audio* audio) { audio_ = audio; }
+  // The back key the full-screen ads take; it must outlive the clients.
+  void setInput(Input* input);
 
  private:
   Runtime& rt_;
@@ -216,6 +223,7 @@ class AdNetworks {
   Connection& connection_;
   const Settings& settings_;
   Audio* audio_ = nullptr;
+  Input* input_ = nullptr;
   RewardedPlayerFactory playerFactory_;
   std::map<std::string, std::unique_ptr<StandInAdClient>, std::less<>> clients_;
 };
