@@ -120,6 +120,28 @@ TEST_F(AdVideo, TheClipPaysWhenItHasEndedAndOnlyThenOffersItsClose) {
   EXPECT_EQ(a.balance, 125);
 }
 
+TEST(AdVideoName, EveryNetworksNameFitsOverTheClip) {
+  adtest::AdFixture fx;
+  for (const char* network : plat::AdNetworks::kNames) {
+    SCOPED_TRACE(network);
+    plat::StandInAdClient& c = fx.client(network);
+    c.setLoaded("rewardedVideo", true);
+    c.show({"rewardedVideo", "", std::nullopt, ""});
+    fx.f.advance(300);
+    plat::Group* v = c.view("rewardedVideo");
+    ASSERT_NE(v, nullptr);
+    plat::DisplayObject *name = v->find("testad_network"), *clip = v->find("testad_clip");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(clip, nullptr);
+    const plat::Bounds nb = name->stageBounds(), cb = clip->stageBounds();
+    EXPECT_GT(nb.width(), 0);
+    EXPECT_TRUE(cb.contains(nb.xMin, nb.yMin) && cb.contains(nb.xMax, nb.yMax))
+        << nb.xMin << " " << nb.xMax << " in " << cb.xMin << " " << cb.xMax;
+    c.hide();
+    fx.f.advance(50);
+  }
+}
+
 // Taken away before its end (AdMob's hide takes its video when the screen is left) or failing
 // while it plays: no coins, nothing left.
 TEST(AdVideoGone, AVideoGoneBeforeItsEndPaysNothing) {

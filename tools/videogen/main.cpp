@@ -484,10 +484,10 @@ bool testAdVideo(Fonts& fonts, const std::string& soundsDir, const std::string& 
         for (int k = 0; k < 3; ++k) {
           const double p = std::fmod(t / kLength + k / 3.0, 1.0);
           const float x = 30 + float(p) * (w - 60);
-          const float y = 150 - 18 * std::fabs(std::sin(float(t) * 3.2f + float(k)));
+          const float y = 160 - 14 * std::fabs(std::sin(float(t) * 3.2f + float(k)));
           blitCentred(c, coin, x, y);
         }
-        blitCentred(c, star, w / 2.f + 150 * std::cos(float(t) * 1.3f), 150 + 6 * std::sin(float(t) * 2.6f),
+        blitCentred(c, star, w / 2.f + 150 * std::cos(float(t) * 1.3f), 158 + 6 * std::sin(float(t) * 2.6f),
                     0.6f + 0.4f * std::sin(float(t) * 4));
         // The time left, as a bar that fills up to the reward.
         const float k = clamp01(float(t / (kLength - 1.0 / kFps)));
