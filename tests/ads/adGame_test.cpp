@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/io/files.h"
 #include "platform/services/ad_network.h"
+#include "platform/video/video.h"
 #include "play/gamescreen_fixture.h"
 
 namespace {
@@ -42,7 +43,9 @@ TEST_F(AdsInTheGame, TheOfferedVideoPlaysAndPays25Coins) {
   f.advance(400);
   plat::Group* video = client("applovin").view("rewardedVideo");
   ASSERT_NE(video, nullptr);
-  EXPECT_NE(video->find("testad_countdown"), nullptr);
+  auto* clip = dynamic_cast<plat::VideoView*>(video->find("testad_clip"));
+  ASSERT_NE(clip, nullptr);
+  EXPECT_TRUE(clip->isPlaying());
   f.advance(5000 + 1100);
   EXPECT_EQ(coins(), before + 25);
   EXPECT_EQ(newestAlertTitle(), "Thank You!");

@@ -12,10 +12,10 @@ namespace {
 
 class AdRewards : public ::testing::Test {
  protected:
-  // A video watched through the stand-in: shown, counted down, rewarded.
+  // A video watched through the stand-in: shown, its clip played to the end, rewarded.
   void watchVideo(qp::AdMgr& ads) {
     ads.showNextAd("video");
-    a.f.advance(double(a.client("applovin").timing().videoSeconds) * 1000 + 50);
+    a.f.advance(double(a.client("applovin").timing().videoSeconds) * 1000 + 200);
   }
   adtest::AdFixture a;
   adtest::HostScreen screen;

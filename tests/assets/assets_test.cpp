@@ -335,8 +335,7 @@ std::optional<std::vector<std::string>> filesNamedBy(const std::string& name, co
   using V = std::vector<std::string>;
   auto one = [](const std::string& p) { return V{p}; };
   auto looks = [&name](const std::string& k) { return looksOf(name + k); };
-  if (hasImageExtension(name)) return V{name};
-  if (name.ends_with(".mp4")) return V{name};  // a whole video file
+  if (hasImageExtension(name) || name.ends_with(".mp4")) return V{name};
   if (name == "gfx/images/") return each(w.clueImages, [&](const std::string& f) { return one(name + f); });
   if (name == "gfx/images/ruvud_")
     return each(w.levels, [&](const std::string& l) { return one(name + l + ".jpg"); });

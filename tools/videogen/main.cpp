@@ -3,6 +3,7 @@
 //   gfx/videos/definition_XX.mp4  the type's card forming an example pair (9 s)
 //   gfx/videos/firstplay_XX.mp4   the host solving a board of the type tile by tile (10 s)
 //   gfx/videos/main_intro.mp4     the host presenting the game, with a music bed (24 s)
+//   gfx/videos/testad_video.mp4   the ad networks' stand-in rewarded video, "Test ad" (5 s, small)
 // The introduction's music is a soft chord pad with the synthesised effects of soundgen laid on it.
 //
 //   videogen --out DIR --fonts DIR [--sounds DIR] [--fixtures DIR]
@@ -445,6 +446,57 @@ bool introVideo(Fonts& fonts, const std::string& soundsDir, const std::string& p
       err);
 }
 
+// ---------- the stand-in's rewarded video ----------
+
+// As long as the stand-in's countdown (its videoSeconds), so a reward comes at the same time whether
+// the clip or the countdown plays. The top band stays plain: the stand-in writes the network's name
+// over it at run time, so one clip serves all seven networks.
+bool testAdVideo(Fonts& fonts, const std::string& soundsDir, const std::string& path, std::string& err) {
+  constexpr int w = 384, h = 216;
+  const double kLength = 5;
+  const Colour face = rgb(74, 29, 106);
+  Canvas bg(w, h);
+  stageBackground(bg, shade(face, 1.25f), shade(face, 0.55f));
+  bg.fill(roundRect(0, 0, float(w), 34, 0), rgb(0, 0, 0, 110));
+  bg.fill(outline(roundRect(3, 3, float(w) - 6, float(h) - 6, 10), 2), pal::gold);
+  TextStyle title;
+  title.size = 46;
+  title.colour = pal::gold;
+  title.outline = 2;
+  title.outlineColour = shade(face, 0.4f);
+  drawText(bg, fonts, "Test ad", w / 2.f, 78, title);
+  TextStyle sub;
+  sub.size = 17;
+  sub.colour = pal::cream;
+  sub.font = "DejaVuSans.ttf";
+  drawText(bg, fonts, "Rewarded video - watch to the end", w / 2.f, 114, sub);
+  Canvas coin(44, 44), star(30, 30);
+  drawSymbol(coin, fonts, "coin", 22, 22, 38, pal::gold);
+  drawSymbol(star, fonts, "star", 15, 15, 26, pal::cream);
+  std::vector<std::pair<double, std::string>> cues;
+  for (int k = 0; k < 4; ++k) cues.push_back({0.4 + 1.1 * k, "pop" + std::to_string(1 + k)});
+  cues.push_back({4.3, "coinarrive1"});
+  return writeVideo(
+      path, kLength, musicBed(kLength, soundsDir, cues),
+      [&](Canvas& c, double t) {
+        c.draw(bg, 0, 0);
+        // Coins hopping across, a star turning over them.
+        for (int k = 0; k < 3; ++k) {
+          const double p = std::fmod(t / kLength + k / 3.0, 1.0);
+          const float x = 30 + float(p) * (w - 60);
+          const float y = 160 - 14 * std::fabs(std::sin(float(t) * 3.2f + float(k)));
+          blitCentred(c, coin, x, y);
+        }
+        blitCentred(c, star, w / 2.f + 150 * std::cos(float(t) * 1.3f), 158 + 6 * std::sin(float(t) * 2.6f),
+                    0.6f + 0.4f * std::sin(float(t) * 4));
+        // The time left, as a bar that fills up to the reward.
+        const float k = clamp01(float(t / (kLength - 1.0 / kFps)));
+        c.fill(roundRect(24, 186, float(w) - 48, 12, 6), rgb(0, 0, 0, 120));
+        if (k > 0) c.fill(roundRect(24, 186, 12 + (float(w) - 60) * k, 12, 6), pal::gold);
+      },
+      err, w, h);
+}
+
 // ---------- the test files ----------
 
 bool fixtures(const std::string& dir, std::string& err) {
@@ -511,6 +563,8 @@ int main(int argc, char** argv) {
   std::vector<std::function<bool(Fonts&, std::string&)>> jobs;
   jobs.push_back(
       [&](Fonts& f, std::string& e) { return introVideo(f, soundsDir, videos + "/main_intro.mp4", e); });
+  jobs.push_back(
+      [&](Fonts& f, std::string& e) { return testAdVideo(f, soundsDir, videos + "/testad_video.mp4", e); });
   for (auto& ty : types()) {
     jobs.push_back([&](Fonts& f, std::string& e) {
       return definitionVideo(ty, f, videos + "/definition_" + ty.code + ".mp4", e);

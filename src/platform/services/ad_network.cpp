@@ -9,6 +9,7 @@
 #include "platform/services/connection.h"
 #include "platform/system/log.h"
 #include "platform/system/settings.h"
+#include "platform/video/video.h"
 
 namespace plat {
 
@@ -20,6 +21,11 @@ constexpr const char* kInterstitialArt = "gfx/ads/testad_interstitial.png";
 constexpr const char* kVideoArt = "gfx/ads/testad_video.png";
 constexpr const char* kCloseArt = "gfx/ads/testad_close.png";
 constexpr float kBannerH = 90;
+// The rewarded video's clip (384 x 216, its top band left for the network's name), drawn larger in
+// the middle of the full-screen view, under the network's name and over the countdown's place.
+constexpr const char* kClip = "gfx/videos/testad_video.mp4";
+constexpr float kClipW = 528, kClipH = 297, kClipY = 110;
+constexpr float kClipNameY = kClipY - kClipH / 2 + 23;
 
 // Each network's words for what the stand-in reports.
 StandInAdClient::Words wordsOf(std::string_view network) {
@@ -107,7 +113,77 @@ class CountdownPlayer : public RewardedPlayer {
   LifeToken life_;
 };
 
+// The clip in a video view of the ad's own view, so it stays in the ad's order and goes with it
+// (not on the stage's native layer, where the ad's own dimming would cover it). Its end is the
+// view's "ended"; an "error" hands the rest to the countdown.
+class ClipPlayer : public RewardedPlayer {
+ public:
+  ClipPlayer(Runtime& rt, Stage& stage, Audio* audio, std::string path, double fallbackSeconds)
+      : rt_(rt), stage_(stage), audio_(audio), path_(std::move(path)), fallbackSeconds_(fallbackSeconds) {}
+  ~ClipPlayer() override { stop(); }
+  void start(Group& into, std::function<void()> onEnd) override {
+    stop();
+    onEnd_ = std::move(onEnd);
+    into_ = &into;
+    auto* v = static_cast<VideoView*>(into.insert(std::make_unique<VideoView>(&stage_, kClipW, kClipH)));
+    v->name = "testad_clip";
+    v->x = 0;
+    v->y = kClipY;
+    v->anchorX = v->anchorY = 0.5f;
+    v->setAudio(audio_);
+    view_ = v;
+    Watch alive = life_.watch();
+    v->load(path_, [this, alive](const VideoEvent& e) {
+      if (alive.alive()) onEvent(e);
+    });
+  }
+  void stop() override {
+    if (fallback_) fallback_->stop();
+    if (VideoView* v = view_.get()) {
+      v->pause();
+      v->removeSelf();
+    }
+    view_.reset();
+  }
+
+ private:
+  void onEvent(const VideoEvent& e) {
+    if (e.phase == "ready") {
+      if (VideoView* v = view_.get()) v->play();
+    } else if (e.phase == "ended") {
+      Group* g = into_.get();
+      if (g) {
+        Text* t = centred(stage_.newText(g, "Reward earned", 0, 330, labelStyle(40, {1, 1, 1, 1})));
+        t->name = "testad_earned";
+      }
+      if (auto f = std::move(onEnd_)) f();
+    } else if (e.phase == "error") {
+      // The countdown in the clip's place.
+      stop();
+      Group* g = into_.get();
+      if (!g) return;
+      fallback_ = makeCountdownPlayer(rt_, stage_, fallbackSeconds_);
+      fallback_->start(*g, std::move(onEnd_));
+    }
+  }
+  Runtime& rt_;
+  Stage& stage_;
+  Audio* audio_;
+  std::string path_;
+  double fallbackSeconds_;
+  Ref<Group> into_;
+  Ref<VideoView> view_;
+  std::unique_ptr<RewardedPlayer> fallback_;
+  std::function<void()> onEnd_;
+  LifeToken life_;
+};
+
 }  // namespace
+
+std::unique_ptr<RewardedPlayer> makeClipPlayer(Runtime& rt, Stage& stage, Audio* audio, std::string path,
+                                               double fallbackSeconds) {
+  return std::make_unique<ClipPlayer>(rt, stage, audio, std::move(path), fallbackSeconds);
+}
 
 std::unique_ptr<RewardedPlayer> makeCountdownPlayer(Runtime& rt, Stage& stage, double seconds) {
   return std::make_unique<CountdownPlayer>(rt, stage, seconds);
@@ -339,6 +415,15 @@ void StandInAdClient::buildView(const std::string& kind, const std::string& plac
   RectShape* dim = centred(stage_.newRect(g, 0, 0, w, h));
   dim->fill = {0.05f, 0.05f, 0.08f, 0.92f};
   dim->onTouch = [](const TouchEvent&) { return true; };
+  if (input_)
+    input_->addKeyListener(
+        [this, kind](const KeyEvent& e) {
+          if (e.keyName != "back") return false;
+          Group* v = slot(kind).view.get();
+          if (e.phase == "up" && v && v->find("testad_close")) closeView(kind, true);
+          return true;
+        },
+        g->watch());
   centred(stage_.newImage(g, video ? kVideoArt : kInterstitialArt, 600, 800));
   Text* t = centred(stage_.newText(g, label, 0, -352, labelStyle(48, {1, 1, 1, 1})));
   t->name = "testad_label";
@@ -354,6 +439,8 @@ void StandInAdClient::buildView(const std::string& kind, const std::string& plac
         life_.watch());
     return;
   }
+  // The network's name over the clip's top band.
+  n->y = kClipNameY;
   s.player = playerFactory_ ? playerFactory_() : nullptr;
   if (!s.player) s.player = makeCountdownPlayer(rt_, stage_, timing_.videoSeconds);
   s.player->start(*g, [this, kind] {
@@ -367,6 +454,7 @@ void StandInAdClient::buildView(const std::string& kind, const std::string& plac
     }
     showClose(kind);
   });
+  n->toFront();
 }
 
 void StandInAdClient::showClose(const std::string& kind) {
@@ -466,7 +554,16 @@ StandInAdClient* AdNetworks::standIn(std::string_view network) {
     read(base + "networks." + std::string(network) + "." + kind, b);
     c->setBehaviour(kind, b);
   }
-  if (playerFactory_) c->setRewardedPlayer(playerFactory_);
+  std::string clip = kClip;
+  if (auto v = settings_.getString(base + "video")) clip = *v;
+  c->setInput(input_);
+  if (playerFactory_) {
+    c->setRewardedPlayer(playerFactory_);
+  } else {
+    c->setRewardedPlayer([this, clip, seconds = t.videoSeconds] {
+      return makeClipPlayer(rt_, stage_, audio_, clip, seconds);
+    });
+  }
   return clients_.emplace(std::string(network), std::move(c)).first->second.get();
 }
 
@@ -478,6 +575,11 @@ std::vector<StandInAdClient*> AdNetworks::made() const {
   std::vector<StandInAdClient*> out;
   for (const auto& [name, c] : clients_) out.push_back(c.get());
   return out;
+}
+
+void AdNetworks::setInput(Input* input) {
+  input_ = input;
+  for (auto& [name, c] : clients_) c->setInput(input);
 }
 
 void AdNetworks::setRewardedPlayer(RewardedPlayerFactory f) {

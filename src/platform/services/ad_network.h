@@ -11,13 +11,18 @@
 // The stand-in draws real, visible test ads on a layer of its own between the game's drawing and the
 // system alerts, each labelled "Test ad" and the network's name: a banner strip at the bottom, a
 // full-screen interstitial whose close control comes after a short delay, and a rewarded video that
-// plays, reports its reward and then offers its close control. What each network and kind does
-// (fill or none, load delay, a failure after the show, no connection) comes from the settings'
-// "ads" section and can be changed by tests, which also inject any event at any virtual time and
-// read every call a client was given.
+// plays the generated test-ad clip ("ads.standIn.video") in a video view of its own, the network's
+// name over the clip, reports its reward when the clip has ended and only then offers its close
+// control; taken away before that, it pays nothing. A full-screen ad takes the back key, as a
+// network's own view does: it closes the ad once the close control is offered and does nothing before. A clip
+// that cannot play (a missing or broken file, no video library) gives way to a countdown of
+// "ads.standIn.videoSeconds". What each network and kind does (fill or none, load delay, a failure after the
+// show, no connection) comes from the settings' "ads" section and can be changed by tests, which also inject
+// any event at any virtual time and read every call a client was given.
 //
 // Display names: "testad_layer", "testad_banner", "testad_interstitial", "testad_video", each ad's
-// "testad_label" and "testad_network", the video's "testad_countdown" and "testad_close".
+// "testad_label" and "testad_network", the video's "testad_clip" (the video view), "testad_earned",
+// "testad_countdown" (the fallback) and "testad_close".
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,8 +36,10 @@
 
 namespace plat {
 
+class Audio;
 class Connection;
 class Group;
+class Input;
 class Settings;
 class Stage;
 
@@ -97,8 +104,8 @@ struct AdCall {
   AdSettings settings;  // "init" only
 };
 
-// Plays the rewarded video inside the stand-in's full-screen view; tells of its progress (seconds
-// left) and of its end. The countdown player draws the seconds; a video player can take its place.
+// Plays the rewarded video inside the stand-in's full-screen view and tells of its end. The clip
+// player plays a video file, the countdown player draws the seconds left.
 class RewardedPlayer {
  public:
   virtual ~RewardedPlayer() = default;
@@ -136,6 +143,8 @@ class StandInAdClient : public AdNetworkClient {
   void setTiming(const Timing& t) { timing_ = t; }
   const Timing& timing() const { return timing_; }
   void setRewardedPlayer(RewardedPlayerFactory f) { playerFactory_ = std::move(f); }
+  // The back key while a full-screen ad shows (null: none taken).
+  void setInput(Input* input) { input_ = input; }
   // Delivers the event to the listener at loop time atMs (at the next frame when that has passed).
   void inject(AdEvent e, double atMs);
   // Marks a kind loaded (or not) at once, without an event.
@@ -181,6 +190,7 @@ class StandInAdClient : public AdNetworkClient {
   std::map<std::string, std::unique_ptr<Slot>, std::less<>> slots_;
   std::vector<AdCall> calls_;
   RewardedPlayerFactory playerFactory_;
+  Input* input_ = nullptr;
   LifeToken life_;
 };
 
@@ -199,19 +209,30 @@ class AdNetworks {
   StandInAdClient* standIn(std::string_view network);
   // Every client made so far.
   std::vector<StandInAdClient*> made() const;
-  // Every client from now on plays its rewarded video with this player.
+  // Every client from now on plays its rewarded video with this player (by default the clip player
+  // on the settings' clip, falling back to the countdown).
   void setRewardedPlayer(RewardedPlayerFactory f);
+  // Where the clips' sound goes (null: silent). It must outlive the clients or be reset first.
+  void setAudio(Audio* audio) { audio_ = audio; }
+  // The back key the full-screen ads take; it must outlive the clients.
+  void setInput(Input* input);
 
  private:
   Runtime& rt_;
   Stage& stage_;
   Connection& connection_;
   const Settings& settings_;
+  Audio* audio_ = nullptr;
+  Input* input_ = nullptr;
   RewardedPlayerFactory playerFactory_;
   std::map<std::string, std::unique_ptr<StandInAdClient>, std::less<>> clients_;
 };
 
 // The countdown player: "Reward in N" drawn in the display layer, one second a step.
 std::unique_ptr<RewardedPlayer> makeCountdownPlayer(Runtime& rt, Stage& stage, double seconds);
+// The clip player: the video file (a relative path is a resource) in a video view of the ad's own,
+// its end when the clip has ended; the countdown of fallbackSeconds when the clip cannot play.
+std::unique_ptr<RewardedPlayer> makeClipPlayer(Runtime& rt, Stage& stage, Audio* audio, std::string path,
+                                               double fallbackSeconds);
 
 }  // namespace plat
