@@ -237,7 +237,9 @@ TEST(AdBackKey, AFullScreenAdClosesOnBackOnlyOnceItsCloseIsOffered) {
     EXPECT_FALSE(gameHeard);
     fx.f.advance(1100);
     EXPECT_EQ(fx.balance, 100 + c.coins);
-    if (c.coins) ASSERT_TRUE(fx.alerts().pressButton(1));
+    if (c.coins) {
+      ASSERT_TRUE(fx.alerts().pressButton(1));
+    }
     back();  // with no ad on the screen the key is the game's again
     EXPECT_TRUE(gameHeard);
   }

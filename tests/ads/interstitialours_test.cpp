@@ -47,7 +47,9 @@ TEST_P(OwnInterstitialOnScreens, TheEndOfAPuzzleShowsItOverEverythingUntilItsClo
     ASSERT_EQ(scene()->puzzleInfo->levelnumber, level);
     d = solveToTheEnd();
     ASSERT_NE(d, nullptr);
-    if (!a().adMgr->ourInterstitial) ASSERT_TRUE(pressContinue());
+    if (!a().adMgr->ourInterstitial) {
+      ASSERT_TRUE(pressContinue());
+    }
   }
   ASSERT_TRUE(a().adMgr->ourInterstitial) << "the rotation never reached the own interstitial";
   EXPECT_EQ(a().adMgr->adShowing, "OurInterstitial");
@@ -292,11 +294,12 @@ TEST_P(OwnInterstitialBadPicture, ShowsNothingAndHandsOver) {
           .value_or("");
   ASSERT_GT(whole.size(), 4096u);
   const std::string file = f.docFile("ourinterstitial_1.jpg");
-  if (c.headerBytes > 0)
+  if (c.headerBytes > 0) {
     ASSERT_TRUE(
         plat::io::writeAtomic(file, whole.substr(0, std::size_t(c.headerBytes)) + std::string(3000, 'U')));
-  else if (c.headerBytes == 0)
+  } else if (c.headerBytes == 0) {
     ASSERT_TRUE(plat::io::writeAtomic(file, c.text));
+  }
   qp::OurInterstitialEntry e = appEntry(1);
   e[2] = c.field3;
   if (std::string(c.field3).find('/') != std::string::npos) pictureArrived(1);  // a good file beside it

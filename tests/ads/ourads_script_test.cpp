@@ -46,7 +46,7 @@ std::string solveLines(const qp::PuzzleRecord& p) {
       for (std::size_t i = 0; i < p.LetterArray.size(); ++i)
         if (!used[i] && p.LetterArray[i] == std::string(1, ch)) {
           used[i] = true;
-          char name[16];
+          char name[32];
           std::snprintf(name, sizeof name, "let_%03zu", i + 1);
           s += "tapname " + std::string(name) + "\nwait 300\n";
           break;
