@@ -17,6 +17,9 @@ namespace {
 
 using plat::json::Json;
 
+// The counter's optional mark of a listed puzzle already paid for; absent in older counters.
+constexpr const char* kPaidSkippedKey = "paidskipped";
+
 constexpr const char* kNotSavedOver = "it could not be read at start, so it is not saved over";
 
 // Store files are small; anything larger is not ours and reads as missing.
@@ -346,6 +349,7 @@ void ContentMgr::deleteContentDataThenInit() {
   // A start that could not read the list at all keeps the player's counter: the record is
   // rebuilt from the fallback (or the copy's) bounds and the next puzzle follows the count.
   const bool keepCounter = boundsMissing_;
+  paidSkipped_.reset();  // the rebuilt record lists nothing
   deleteAllContentData();
   initFirstTime();
   if (keepCounter) {
@@ -360,8 +364,16 @@ void ContentMgr::performInitialLogic() {
   if (!checkAndRestoreContentData()) deleteContentDataThenInit();
   // The counter checked (kept aside and rebuilt when damaged, left alone when unreadable), then
   // the two brought in step after a stop between them.
+  readPaidSkippedMark();
   returnMainLevelsCompleted();
-  if (!progressLocked_) repairInterruptedProgress();
+  if (!progressLocked_) {
+    repairInterruptedProgress();
+    if (paidSkipped_) {
+      problem("the skipped puzzle " + std::to_string(*paidSkipped_) +
+              " was paid for before a stop; its removal from the list is finished");
+      finishPaidSkippedRemoval();
+    }
+  }
   if (verbose) {
     plat::log::write(std::string(45, '='));
     plat::log::write("contentMgr: list " + main_.first + " to " + main_.last + ", last played " +
@@ -561,6 +573,48 @@ bool ContentMgr::recordLevelSkipped(std::string_view level) {
   return true;
 }
 
+bool ContentMgr::recordSkippedSolved(int level, std::int64_t coins) {
+  if (returnArrayPos(main_.skippedpuzzles, level) == -1) {
+    problem("recordSkippedSolved was given " + std::to_string(level) + ", not on the skip list");
+    return false;
+  }
+  // The counter holds one mark: one left by a record that could not be written is settled first.
+  if (paidSkipped_ && *paidSkipped_ != level && !finishPaidSkippedRemoval()) return false;
+  if (paidSkipped_ != level) {
+    const ProgressTuple t = returnMainLevelsCompleted();
+    coins = std::clamp<std::int64_t>(coins, 0, kMaxCoins);
+    paidSkipped_ = level;
+    if (!writeCounter(t.completedlevels, clampCount(t.coins + coins))) {
+      paidSkipped_.reset();
+      return false;
+    }
+  }
+  // The solve stands with the counter; a record not written now is finished at the next start.
+  finishPaidSkippedRemoval();
+  return true;
+}
+
+void ContentMgr::readPaidSkippedMark() {
+  paidSkipped_.reset();
+  const CounterRead c = readCounter();
+  if (c.paidSkippedBad) problem(std::string(kPaidSkippedKey) + " of the counter names no level; ignored");
+  // Paid into a balance that no longer reads, the mark would only take the puzzle's coins away.
+  if (c.paidSkipped && c.coins) paidSkipped_ = c.paidSkipped;
+}
+
+bool ContentMgr::finishPaidSkippedRemoval() {
+  if (!paidSkipped_) return true;
+  // Written even when memory no longer lists it: the file may, after a failed write.
+  if (const int pos = returnArrayPos(main_.skippedpuzzles, *paidSkipped_); pos != -1)
+    main_.skippedpuzzles.erase(main_.skippedpuzzles.begin() + (pos - 1));
+  if (!writeOneGameContentFile(kMainType)) return false;
+  paidSkipped_.reset();
+  // A mark this write fails to drop names a level no longer listed: the next start drops it.
+  const ProgressTuple t = returnMainLevelsCompleted();
+  writeCounter(t.completedlevels, t.coins);
+  return true;
+}
+
 bool ContentMgr::repairInterruptedProgress() {
   if (main_.lastplayed == "00000") return true;  // the next puzzle follows the count
   const std::optional<ProgressTuple> t = readCounterFile();
@@ -618,6 +672,13 @@ ContentMgr::CounterRead ContentMgr::readCounter() const {
   c.completed = member("numgames", stripNumGameString);
   c.coins = member("fastest", stripFastestString);
   c.alltime = member("alltimepuzzles", stripNumGameString);
+  if (const Json* m = plat::json::member(*j, kPaidSkippedKey)) {
+    auto n = m->is_string() ? stripNumGameString(m->get<std::string>()) : std::nullopt;
+    if (n && isLevelInList(*n))
+      c.paidSkipped = static_cast<int>(*n);
+    else
+      c.paidSkippedBad = true;
+  }
   if (!c.completed || !c.coins) return c;
   c.status = StoreRead::ok;
   c.t.completedlevels = *c.completed;
@@ -698,6 +759,7 @@ bool ContentMgr::writeCounter(std::int64_t completed, std::int64_t coins) {
   j["fastest"] = compileFastestString(clampCount(coins), rng_);
   j["highest"] = compileNumGameString(listLength(), rng_);
   j["alltimepuzzles"] = compileNumGameString(clampCount(allTimePuzzlesPlayed_), rng_);
+  if (paidSkipped_) j[kPaidSkippedKey] = compileNumGameString(*paidSkipped_, rng_);
   if (!stores::write(docPath(mainLevelCounterFile), plat::json::dump(j))) return false;
   owedLevels_ = 0;  // what was owed went into these numbers, or they were set outright
   return true;
@@ -867,6 +929,8 @@ bool ContentMgr::syncFromOtherDevice(std::string_view type, const Value& complet
   }
   main_.lastplayed = levelString(*c);
   allTimePuzzlesPlayed_ = static_cast<int>(*a);
+  // The store's coins and skip list are adopted together; no mark of this device's holds for them.
+  paidSkipped_.reset();
   const bool counter = writeCounter(*c, *k);
   main_.skippedpuzzles = std::move(*skip);
   const bool record = writeOneGameContentFile(kMainType);
@@ -911,6 +975,7 @@ bool ContentMgr::resetToFirstPuzzle() {
   deleteAllContentData();
   const bool record = initFirstTime();
   allTimePuzzlesPlayed_ = 0;
+  paidSkipped_.reset();
   return writeCounter(0, t.coins) && record;
 }
 

@@ -5,7 +5,9 @@
 // `main_last` (level strings), mirrored whole in "ko_allpuzzles.txt" in the documents folder.
 // Level record "ko_main_content.txt": last played level, levels played once, the skip list.
 // Progress counter "ruvud_counter.txt": completed levels, coins, list size and all-time count,
-// each a disguised number. Pending coin award "qxo_fastestholder.txt": plain decimal text.
+// each a disguised number, and, optional, `paidskipped`: a listed puzzle solved out of order whose
+// coins the counter already holds while the level record may still list it. Pending coin award
+// "qxo_fastestholder.txt": plain decimal text.
 //
 // Every store is rewritten atomically; every number read from a store parses strictly, with a
 // fallback. A level record that does not read as one is kept beside as "ko_main_content.txt.damaged"
@@ -201,6 +203,12 @@ class ContentMgr {
   // and the last played level; the counter follows (a start that finds it one behind adds the
   // level). False, with nothing changed, when three are held or the record write failed.
   bool recordLevelSkipped(std::string_view levelString);
+  // The end of a listed puzzle solved out of order, the counter first: one counter write holds the
+  // coins and the mark `paidskipped` naming the puzzle; the level record then takes it off the
+  // list, and a last counter write drops the mark. A start that finds the mark finishes the removal
+  // without paying again. False, with nothing changed, when the puzzle is not listed or the counter
+  // write failed; a record not written keeps the mark, so the puzzle is never paid twice.
+  bool recordSkippedSolved(int level, std::int64_t coins);
   // Start-up's mend of a solve or skip stopped between its two writes: a counter one level ahead
   // of the record's last played level brings the record up; a record one ahead whose level is in
   // the skip list brings the counter up. Any other difference is logged and left. True when the
@@ -289,6 +297,8 @@ class ContentMgr {
     plat::io::ReadResult file;
     ProgressTuple t;
     std::optional<int> completed, coins, alltime;
+    std::optional<int> paidSkipped;  // `paidskipped`, when it names a level of the list
+    bool paidSkippedBad = false;     // the member is there but names none
   };
   CounterRead readCounter() const;
   ProgressTuple rebuiltCounter(const CounterRead& c) const;
@@ -302,6 +312,11 @@ class ContentMgr {
   void keepSkipEntriesInList();
   // The counter file's numbers, when it holds a usable counter.
   std::optional<ProgressTuple> readCounterFile();
+  // The counter's `paidskipped` mark, read at start; kept only when the coins it was paid into read.
+  void readPaidSkippedMark();
+  // The rest of a listed puzzle's paid solve: the record written without it, then the mark dropped.
+  // False when the record could not be written (the mark stays, in memory and in the counter).
+  bool finishPaidSkippedRemoval();
   bool writeCounter(std::int64_t completed, std::int64_t coins);
   // A whole number within [lo, hi] from a number or its strict decimal text.
   static std::optional<std::int64_t> wholeIn(const Value& v, std::int64_t lo, std::int64_t hi);
@@ -319,11 +334,12 @@ class ContentMgr {
   FirstLastArray firstlastarray_;
   LevelRecord main_;
   int allTimePuzzlesPlayed_ = 0;
-  bool boundsMissing_ = false;    // the last check failed only because the list could not be read
-  bool fallbackThisRun_ = false;  // the list opened but yielded no bounds: the stand-in is in force
-  int owedLevels_ = 0;            // skips in the record whose count the counter does not hold yet
-  bool progressLocked_ = false;   // the record or the counter could not be read: nothing saved over them
-  ProgressTuple memCounter_;      // the counter while progressLocked_
+  bool boundsMissing_ = false;      // the last check failed only because the list could not be read
+  bool fallbackThisRun_ = false;    // the list opened but yielded no bounds: the stand-in is in force
+  int owedLevels_ = 0;              // skips in the record whose count the counter does not hold yet
+  bool progressLocked_ = false;     // the record or the counter could not be read: nothing saved over them
+  ProgressTuple memCounter_;        // the counter while progressLocked_
+  std::optional<int> paidSkipped_;  // the counter's `paidskipped`: written with every counter write
 };
 
 }  // namespace qp

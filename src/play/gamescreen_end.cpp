@@ -180,17 +180,19 @@ void Gamescreen::playerCompletedLevel() {
   const int n = numberOf(puzzleInfo);
   const bool replaying = a.GBL->getBool("replayingTutorial");
   const int coins = coinsOfThisSolve(puzzleInfo ? puzzleInfo->levelnumber : 0);
-  // The solve is committed by one counter write (count and coins together, or the coins alone
-  // for a puzzle out of order); the saves are wiped only after it, so a stop or a failed write
-  // before it leaves the puzzle to be solved again, never counted twice.
+  // The solve is committed by one counter write (count and coins together; the coins alone for a
+  // puzzle out of order, with the mark of a listed one that the start uses to finish taking it off
+  // the list); the saves are wiped only after it, so a stop or a failed write before it leaves the
+  // puzzle to be solved again, never counted twice.
   const bool inSkipList = cm.returnWhetherThisInSkippedList(n, "main");
   const bool inOrder = !replaying && isNextInOrder(puzzleInfo);
-  const bool committed = inOrder ? cm.recordLevelSolved(puzzleInfo->numberstring, coins)
-                                 : cm.incrementMainLevelsCompleted(0, coins);
+  const bool committed = inOrder      ? cm.recordLevelSolved(puzzleInfo->numberstring, coins)
+                         : inSkipList ? cm.recordSkippedSolved(n, coins)
+                                      : cm.incrementMainLevelsCompleted(0, coins);
   if (!committed) {
     plat::log::write("PROBLEM gamescreen: the solve of " + std::to_string(n) + " could not be stored");
   } else if (inSkipList) {
-    if (!inOrder) cm.removeSkippedPuzzle(n, "main");  // in order, the solve's record took it off
+    // The solve's own writes took it off the list.
     if (a.syncMgr) a.syncMgr->setCloudSkippedList();
     so.wipeSavedSkippedGame("main", Value(n));
     // A main save of this same puzzle would bring it back to be solved again.

@@ -712,6 +712,129 @@ TEST_F(Content, TheSkipListHoldsAtMostThree) {
   EXPECT_EQ(cm->returnSkippedPuzzles(), (std::vector<int>{4, 7, 8}));
 }
 
+// ---------------------------------------------------------------- a listed puzzle solved out of order
+
+// Level 4 listed, 5 levels and 30 coins counted, then a counter with the mark given (raw JSON,
+// nothing for none) and the coins readable or not; what a start makes of it.
+TEST_F(Content, TheStartFinishesAPaidRemovalAndIgnoresAMarkThatNamesNone) {
+  shipLevels(9);
+  using plat::json::Json;
+  const Json four = qp::compileNumGameString(4, rng_);
+  struct Case {
+    const char* name;
+    std::optional<Json> mark;
+    bool coinsRead;
+    std::vector<int> listed;  // after the start
+    bool counterKept;         // the start leaves the counter's text as it was
+  };
+  const std::vector<Case> cases = {
+      {"older counter, no mark", std::nullopt, true, {4}, true},
+      {"marked and listed", four, true, {}, false},
+      {"marked, no longer listed", qp::compileNumGameString(6, rng_), true, {4}, false},
+      {"a number, not a text", Json(4), true, {4}, true},
+      {"not of the form", Json("ABC"), true, {4}, true},
+      {"empty", Json(""), true, {4}, true},
+      {"level 0", qp::compileNumGameString(0, rng_), true, {4}, true},
+      {"beyond the list", qp::compileNumGameString(99, rng_), true, {4}, true},
+      {"a list", Json::parse("[4]"), true, {4}, true},
+      // Paid into a balance that is lost, the puzzle stays to be solved and paid again.
+      {"marked, the coins lost", four, false, {4}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : std::filesystem::directory_iterator(docs_.path()))
+      std::filesystem::remove_all(e.path());
+    qp::stores::resetRun();
+    {
+      auto cm = open();
+      ASSERT_TRUE(cm->syncFromOtherDevice("main", 5, 30, 5, "4"));
+    }
+    Json j = plat::json::parse(doc(kCounter)).value();
+    if (c.mark) j["paidskipped"] = *c.mark;
+    if (!c.coinsRead) j["fastest"] = "X";
+    writeDoc(kCounter, plat::json::dump(j));
+    const std::string counter = doc(kCounter);
+
+    auto cm = open();
+    EXPECT_EQ(cm->returnSkippedPuzzles(), c.listed);
+    EXPECT_EQ(cm->returnMainLevelsCompleted(), (ProgressTuple{5, c.coinsRead ? 30 : kInitialCoins, 9, 5}));
+    EXPECT_EQ(recordJson()["skippedpuzzles"], Json(c.listed));
+    EXPECT_EQ(hasDoc(std::string(kCounter) + ".damaged"), !c.coinsRead) << "a mark alone damages nothing";
+    if (c.counterKept)
+      EXPECT_EQ(doc(kCounter), counter);
+    else
+      EXPECT_FALSE(plat::json::parse(doc(kCounter)).value().contains("paidskipped")) << "acted on, dropped";
+    cm.reset();
+    EXPECT_EQ(open()->returnSkippedPuzzles(), c.listed) << "and stays so";
+  }
+}
+
+TEST_F(Content, ASkippedSolveIsPaidOnceWhicheverWriteFails) {
+  shipLevels(9);
+  using plat::json::Json;
+  auto cm = open();
+  ASSERT_TRUE(cm->syncFromOtherDevice("main", 5, 30, 5, "4,2"));
+  auto marked = [&] { return plat::json::parse(doc(kCounter)).value().contains("paidskipped"); };
+  // Fails the n-th store write from now (1 the next), every chunk of it. The hook is copied for
+  // each write, so the count lives here.
+  int writes = 0;
+  auto failWrite = [&writes](int n) {
+    writes = 0;
+    plat::io::setWriteFaultHook([&writes, n](std::size_t written) {
+      if (written == 0) ++writes;
+      return writes != n;
+    });
+  };
+
+  {
+    plat::log::Capture log;
+    EXPECT_FALSE(cm->recordSkippedSolved(3, 2)) << "not listed";
+    EXPECT_TRUE(log.contains("PROBLEM"));
+  }
+  const std::string counter = doc(kCounter), record = doc(kRecord);
+  failWrite(1);  // the counter's
+  EXPECT_FALSE(cm->recordSkippedSolved(4, 2));
+  plat::io::setWriteFaultHook(nullptr);
+  EXPECT_EQ(doc(kCounter), counter);
+  EXPECT_EQ(doc(kRecord), record);
+  EXPECT_EQ(cm->returnSkippedPuzzles(), (std::vector<int>{4, 2}));
+  EXPECT_EQ(cm->returnMainLevelsCompleted().coins, 30);
+
+  failWrite(2);  // the record's: the coins stand, and the mark with them
+  EXPECT_TRUE(cm->recordSkippedSolved(4, 2));
+  plat::io::setWriteFaultHook(nullptr);
+  EXPECT_EQ(cm->returnMainLevelsCompleted().coins, 32);
+  EXPECT_EQ(cm->returnSkippedPuzzles(), (std::vector<int>{2}));
+  EXPECT_EQ(recordJson()["skippedpuzzles"], Json::parse("[4,2]"));
+  EXPECT_TRUE(marked());
+  // Other counter writes of the run carry the mark.
+  ASSERT_TRUE(cm->incrementMainLevelsCompleted(0, 1));
+  EXPECT_TRUE(marked());
+  {
+    auto next = open();
+    EXPECT_EQ(next->returnSkippedPuzzles(), (std::vector<int>{2}));
+    EXPECT_EQ(next->returnMainLevelsCompleted().coins, 33);
+    EXPECT_FALSE(marked());
+  }
+
+  // The whole solve of the other listed puzzle, then a mark left by a failed record write that
+  // the store's adopted progress overrides.
+  cm = open();
+  ASSERT_TRUE(cm->recordSkippedSolved(2, 3));
+  EXPECT_TRUE(cm->returnSkippedPuzzles().empty());
+  EXPECT_EQ(recordJson()["skippedpuzzles"], Json::array());
+  EXPECT_EQ(cm->returnMainLevelsCompleted().coins, 36);
+  EXPECT_FALSE(marked());
+  ASSERT_TRUE(cm->syncFromOtherDevice("main", 5, 30, 5, "4"));
+  failWrite(2);
+  ASSERT_TRUE(cm->recordSkippedSolved(4, 2));
+  plat::io::setWriteFaultHook(nullptr);
+  ASSERT_TRUE(marked());
+  ASSERT_TRUE(cm->syncFromOtherDevice("main", 5, 40, 5, "4"));
+  EXPECT_FALSE(marked());
+  EXPECT_EQ(open()->returnSkippedPuzzles(), (std::vector<int>{4}));
+}
+
 // ---------------------------------------------------------------- pending coin award
 
 TEST_F(Content, APendingAwardIsCreditedOnce) {

@@ -51,13 +51,11 @@ class SkippedSolveStops : public GameSceneTest {
   std::optional<qptest::DocumentsSnapshot> snapshot_;
 };
 
-// The process can stop between the counter write that credits the coins and the level-record write
-// that takes the puzzle off the skip list. The next start then still lists the puzzle, with its
-// coins already paid, and solving it again pays them a second time. Neither order of the two writes
-// is whole: the other one loses the coins instead, and no store records which of the two happened,
-// so a start cannot finish the step either. Mending it needs a stored mark of the coins paid for a
-// listed puzzle (a change of the counter's or the level record's format).
-TEST_F(SkippedSolveStops, DISABLED_AKillAtAnyCommitPointCountsTheCoinsOnce) {
+// The counter write that pays the coins also marks the puzzle as paid for; the level record then
+// takes it off the skip list and a last counter write drops the mark. A stop between them leaves
+// the mark beside a puzzle still listed, and the next start finishes the removal without paying:
+// no stop lets the puzzle be solved from the list again, and none loses its coins.
+TEST_F(SkippedSolveStops, AKillAtAnyCommitPointCountsTheCoinsOnce) {
   restoreBase();
   relaunch();
   int total = 0;
@@ -73,6 +71,8 @@ TEST_F(SkippedSolveStops, DISABLED_AKillAtAnyCommitPointCountsTheCoinsOnce) {
     ASSERT_TRUE(qptest::killedAtCommitPoint(
         stop, [&] { relaunch(); }, [&] { solveTheSkippedPuzzle(); }));
     relaunch();
+    EXPECT_EQ(fileText("ruvud_counter.txt").find("paidskipped"), std::string::npos)
+        << "the start finishes what a mark stands for";
     const bool listed = a().contentMgr->returnWhetherThisInSkippedList(kSkipped);
     if (listed) {
       ASSERT_TRUE(solveTheSkippedPuzzle()) << "the player solves it from the list again";
