@@ -308,7 +308,10 @@ void DiRestore::getRemoteTextFile() {
   restoreFullURL = restoreBaseURL + *check.code + ".txt?tm=" + std::to_string(ms);
   // The file sets progress: it is fetched over https only (plain http to a loopback address for tests).
   if (!hasApp() || !ServerTextMgr::isAllowedBase(restoreBaseURL)) {
-    if (hasApp()) plat::log::write("di_restore: the restore base must be https: " + restoreBaseURL);
+    if (hasApp())
+      plat::log::write(restoreBaseURL.empty()
+                           ? "di_restore: no restore base address is set; the code is not requested"
+                           : "di_restore: the restore base must be https: " + restoreBaseURL);
     alertAboutCode(restoretext::kNoNetwork);
     return;
   }

@@ -693,7 +693,7 @@ TEST(AssetsSettings, ServerAddressesHaveTheirSchemesAndPaths) {
     const char* prefix;
     const char* suffix;
   };
-  // Every build over https. The text files' base ships unset: a run asks no server until one is set.
+  // Every build over https. The bases ship unset: a run asks no server until one is set.
   for (Want w : {Want{"baseTextFileURL", "https://", "/quillop/apptextfiles/"},
                  {"baseTextFileURLAndroid", "https://", "/quillop/apptextfiles/"},
                  {"baseRestoreURL", "https://", "/quillop/restore/"},
@@ -701,7 +701,7 @@ TEST(AssetsSettings, ServerAddressesHaveTheirSchemesAndPaths) {
     SCOPED_TRACE(w.key);
     ASSERT_TRUE(s["server"][w.key].is_string());
     std::string v = s["server"][w.key].get<std::string>();
-    if (v.empty() && std::strstr(w.key, "TextFile")) continue;
+    if (v.empty()) continue;
     EXPECT_EQ(v.rfind(w.prefix, 0), 0u);
     EXPECT_TRUE(v.size() > std::strlen(w.suffix) &&
                 v.compare(v.size() - std::strlen(w.suffix), std::string::npos, w.suffix) == 0);
