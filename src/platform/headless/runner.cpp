@@ -1,11 +1,33 @@
 #include "platform/headless/runner.h"
 
+#include <string>
+
 #include "platform/audio/audio.h"
 #include "platform/headless/headless.h"
 #include "platform/sdl/ttf_backend.h"
 #include "platform/system/log.h"
 
 namespace plat::headless {
+namespace {
+
+// Nothing is heard headless, so what would have sounded is written out: a scripted run (and the
+// tests that start the program) can tell which sounds a path played.
+class LoggedAudio : public RecordingAudio {
+ public:
+  bool play(SoundHandle h) override {
+    if (!RecordingAudio::play(h)) return false;
+    const std::string& path = loaded()[std::size_t(h) - 1];
+    log::write("headless: sound " + path.substr(path.find_last_of('/') + 1));
+    return true;
+  }
+  bool openStream() override {
+    if (!RecordingAudio::openStream()) return false;
+    log::write("headless: sound stream opened (a video's sound track)");
+    return true;
+  }
+};
+
+}  // namespace
 
 int run(const LaunchOptions& launch, const StartHook& start) {
   bool hasScript = false;
@@ -17,7 +39,7 @@ int run(const LaunchOptions& launch, const StartHook& start) {
     log::write("headless: the fonts cannot be opened; texts are measured with fixed metrics");
     backend = std::make_unique<FixedMetricsBackend>();
   }
-  RecordingAudio audio;
+  LoggedAudio audio;
   Session session(launch, backend.get(), audio);
   if (!session.start(start)) return kExitFailure;
   Platform& p = session.platform();
