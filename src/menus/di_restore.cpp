@@ -201,7 +201,8 @@ DiRestore* DiRestore::create(const std::string& name, RestoreHostRef parent, flo
 void DiRestore::addMenuButtons() {
   const ConstantsHolder& C = uienv::Constants();
   const float top = -kPanelAboveOrigin + kButtonsBelowCentre;
-  auto button = [&](const char* record, const std::string& id, float left) {
+  // Display names apart from the ids: the RESTORE button would share "restore" with the dialogue.
+  auto button = [&](const char* record, const std::string& id, const char* displayName, float left) {
     const Record& r = C.dialogue.at(record);
     ButtonOptions o;
     o.baseName = r.str("base");
@@ -221,11 +222,11 @@ void DiRestore::addMenuButtons() {
       return true;
     };
     Button* b = ui::newButton(dialogue.get(), std::move(o));
-    b->name = id;
+    b->name = displayName;
     return b;
   };
-  restoreCloseBtn = button("restoreclosebtn", "restoreclose", -kCloseLeftOfCentre);
-  restoreBtn = button("restorebtn", "restore", kRestoreRightOfCentre);
+  restoreCloseBtn = button("restoreclosebtn", "restoreclose", "restoreclose", -kCloseLeftOfCentre);
+  restoreBtn = button("restorebtn", "restore", "restore_btn", kRestoreRightOfCentre);
 }
 
 void DiRestore::addCodeEntryText() {

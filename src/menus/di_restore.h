@@ -18,8 +18,9 @@
 // Settings: server.baseRestoreURL (Apple) and server.baseRestoreURLAndroid (the other builds);
 // server.requestTimeoutMs (60000), the time-out of the request.
 //
-// Display names: "restore" (the dialogue), "restore_cover", "restore_panel", "restore" and
-// "restoreclose" (the buttons, as their ids), "restore_field" (the text field).
+// Display names: "restore" (the dialogue), "restore_cover", "restore_panel", "restore_btn" and
+// "restoreclose" (the buttons; their ids are "restore" and "restoreclose"), "restore_field" (the
+// text field).
 #include <cstdint>
 #include <optional>
 #include <string>

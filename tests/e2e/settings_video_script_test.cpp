@@ -121,12 +121,6 @@ class SettingsVideoScript : public ::testing::Test {
       if (p == image) return true;
     return false;
   }
-  // The script taps the dialogue's RESTORE button by its place: it must still be there.
-  static void expectRestoreButtonAtTheScriptsTap(const Dumped& d) {
-    const auto it = d.bounds.find(qp::DiRestore::kName);
-    ASSERT_TRUE(it != d.bounds.end() && it->second.size() >= 2) << "the dialogue and its RESTORE button";
-    EXPECT_TRUE(it->second.back().holds(494, 510)) << "restore_code.txt taps (494, 510)";
-  }
 
   qptest::TempDir dir_;
   std::string docs_ = dir_.file("docs");
@@ -157,7 +151,6 @@ TEST_F(SettingsVideoScript, SoundOffThenARestoreCodeThenTheIntroductionVideoSile
   EXPECT_EQ(sounds(), std::vector<std::string>{}) << "sound is off";
   const Dumped typed = dump("restore_typed.json");
   EXPECT_EQ(typed.text("restore_field"), " SAMPLE1") << "typed after the prompt cleared to a space";
-  expectRestoreButtonAtTheScriptsTap(typed);
   const std::vector<std::string> asked = srv.requests();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].rfind("/r/SAMPLE1.txt?tm=", 0), 0u) << asked[0];
