@@ -63,6 +63,7 @@ int runFreshProcessPart() {
   if (!part) return -1;
   double v = -1;
   if (std::strcmp(part, "firstBoard") == 0) v = firstBoardMs();
+  if (std::strcmp(part, "warmFonts") == 0) v = warmFontsMs();
   std::printf("%.6f\n", v);
   return v < 0 ? 1 : 0;
 }

@@ -60,6 +60,8 @@ int runFreshProcessPart();
 double runPartInFreshProcess(const char* name);
 // The board benchmark's part: milliseconds to build the first 22-letter board of a process.
 double firstBoardMs();
+// Milliseconds the fonts' warm-up takes in a fresh process.
+double warmFontsMs();
 
 // Resident size now and the process's peak, in kB (/proc/self/statm, getrusage).
 long residentKb();
