@@ -1,6 +1,7 @@
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -20,11 +21,53 @@ namespace plat {
 
 namespace {
 
+// libcurl is opened with the first request, not linked: with OpenSSL, GnuTLS, LDAP and the rest it
+// brings some twenty libraries whose loading and symbol binding cost a start about 9 ms.
+struct CurlApi {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+};
+
 std::once_flag gCurlOnce;
 bool gCurlReady = false;
+CurlApi gCurl;
+
+template <typename Fn>
+bool bindSymbol(void* lib, const char* name, Fn& out) {
+  out = reinterpret_cast<Fn>(::dlsym(lib, name));
+  return out != nullptr;
+}
 
 void initCurl() {
-  std::call_once(gCurlOnce, [] { gCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  std::call_once(gCurlOnce, [] {
+    // Never closed: its global state lives until the process ends.
+    void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
+    CurlApi& c = gCurl;
+    const bool all = bindSymbol(lib, "curl_global_init", c.global_init) &&
+                     bindSymbol(lib, "curl_easy_init", c.easy_init) &&
+                     bindSymbol(lib, "curl_easy_setopt", c.easy_setopt) &&
+                     bindSymbol(lib, "curl_easy_getinfo", c.easy_getinfo) &&
+                     bindSymbol(lib, "curl_easy_cleanup", c.easy_cleanup) &&
+                     bindSymbol(lib, "curl_easy_strerror", c.easy_strerror) &&
+                     bindSymbol(lib, "curl_multi_init", c.multi_init) &&
+                     bindSymbol(lib, "curl_multi_add_handle", c.multi_add_handle) &&
+                     bindSymbol(lib, "curl_multi_remove_handle", c.multi_remove_handle) &&
+                     bindSymbol(lib, "curl_multi_perform", c.multi_perform) &&
+                     bindSymbol(lib, "curl_multi_info_read", c.multi_info_read) &&
+                     bindSymbol(lib, "curl_multi_cleanup", c.multi_cleanup);
+    gCurlReady = all && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  });
 }
 
 bool hasPrefixNoCase(const std::string& s, const char* prefix) {
@@ -99,7 +142,7 @@ struct Http::Impl {
   bool connection = true;
   bool closed = false;
   bool triedStart = false;  // the library is started by the first request, not at launch
-  std::string caFile;  // empty: the system's authorities
+  std::string caFile;       // empty: the system's authorities
 
   // Wall-clock pacing while transfers are in flight: the virtual time and the wall time of the
   // moment the first of them started.
@@ -114,9 +157,9 @@ struct Http::Impl {
   static void refresh(Transfer& t) {
     if (!t.easy) return;
     long status = 0;
-    if (curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) t.status = status;
+    if (gCurl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) t.status = status;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+    if (gCurl.easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
       t.estimated = length > 0 ? static_cast<std::size_t>(length) : 0;
   }
 
@@ -141,8 +184,8 @@ struct Http::Impl {
   // Releases curl and file resources of a transfer; the caller removes it from the table.
   void release(Transfer& t) {
     if (t.easy) {
-      if (multi) curl_multi_remove_handle(multi, t.easy);
-      curl_easy_cleanup(t.easy);
+      if (multi) gCurl.multi_remove_handle(multi, t.easy);
+      gCurl.easy_cleanup(t.easy);
       t.easy = nullptr;
     }
     if (t.file) {
@@ -173,7 +216,7 @@ struct Http::Impl {
   bool configure(Transfer& t) {
     CURL* e = t.easy;
     bool ok = true;
-    auto set = [&](CURLoption opt, auto value) { ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK; };
+    auto set = [&](CURLoption opt, auto value) { ok = ok && gCurl.easy_setopt(e, opt, value) == CURLE_OK; };
     set(CURLOPT_URL, t.url.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
 #if CURL_AT_LEAST_VERSION(7, 85, 0)
@@ -203,7 +246,7 @@ struct Http::Impl {
     if (!triedStart) {
       triedStart = true;
       initCurl();
-      if (gCurlReady) multi = curl_multi_init();
+      if (gCurlReady) multi = gCurl.multi_init();
     }
     return multi != nullptr;
   }
@@ -222,8 +265,8 @@ struct Http::Impl {
       refuse(t, "no destination path for the download");
     } else if (t.isDownload && !openTemp(t)) {
       refuse(t, "cannot create a temporary file beside " + t.destPath + ": " + std::strerror(errno));
-    } else if (!(t.easy = curl_easy_init()) || !configure(t) ||
-               curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+    } else if (!(t.easy = gCurl.easy_init()) || !configure(t) ||
+               gCurl.multi_add_handle(multi, t.easy) != CURLM_OK) {
       release(t);
       refuse(t, "the request could not be set up");
     } else {
@@ -243,13 +286,13 @@ struct Http::Impl {
     else if (t.writeFailed)
       err = "cannot write " + t.tempPath;
     else if (rc != CURLE_OK)
-      err = t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(rc));
+      err = t.errbuf[0] ? std::string(t.errbuf) : std::string(gCurl.easy_strerror(rc));
     else if (e.status < 200 || e.status > 299)
       err = "HTTP status " + std::to_string(e.status);
     const bool whole = rc == CURLE_OK && !t.overCap && !t.writeFailed;
 
-    curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
+    gCurl.multi_remove_handle(multi, t.easy);
+    gCurl.easy_cleanup(t.easy);
     t.easy = nullptr;
 
     if (t.isDownload) {
@@ -313,12 +356,12 @@ struct Http::Impl {
     }
     if (multi) {
       int running = 0;
-      curl_multi_perform(multi, &running);
+      gCurl.multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = gCurl.multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         char* priv = nullptr;
-        if (curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv) == CURLE_OK && priv)
+        if (gCurl.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv) == CURLE_OK && priv)
           finish(*reinterpret_cast<Transfer*>(priv), msg->data.result);
       }
       for (auto& [id, tp] : transfers) refresh(*tp);
@@ -388,7 +431,7 @@ struct Http::Impl {
     closed = true;
     cancelAll();
     if (multi) {
-      curl_multi_cleanup(multi);
+      gCurl.multi_cleanup(multi);
       multi = nullptr;
     }
   }
