@@ -4,21 +4,7 @@
 // accelerated renderer. Nothing else.
 #include <SDL.h>
 
-#include <cstring>
-#include <filesystem>
-
-namespace {
-
-bool gpuMayBePresent() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return false;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
-  return false;
-}
-
-}  // namespace
+#include "platform/sdl/gpu_probe.h"
 
 int main(int, char**) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -26,7 +12,7 @@ int main(int, char**) {
   SDL_Window* w = SDL_CreateWindow("Quillop Plus", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 576, 768,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w) return 3;
-  if (!gpuMayBePresent()) {
+  if (!plat::sdl::gpuMayBePresent()) {
     SDL_Surface* s = SDL_GetWindowSurface(w);
     if (!s) return 4;
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));

@@ -23,19 +23,15 @@ namespace {
 
 // libcurl is opened with the first request, not linked: with OpenSSL, GnuTLS, LDAP and the rest it
 // brings some twenty libraries whose loading and symbol binding cost a start about 9 ms.
+#define QP_CURL_FUNCTIONS(X)                                                                 \
+  X(global_init)                                                                             \
+  X(easy_init) X(easy_setopt) X(easy_getinfo) X(easy_cleanup) X(easy_strerror) X(multi_init) \
+      X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_info_read) X(multi_cleanup)
+
 struct CurlApi {
-  decltype(&::curl_global_init) global_init = nullptr;
-  decltype(&::curl_easy_init) easy_init = nullptr;
-  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
-  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
-  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
-  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
-  decltype(&::curl_multi_init) multi_init = nullptr;
-  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
-  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
-  decltype(&::curl_multi_perform) multi_perform = nullptr;
-  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
-  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+#define QP_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+  QP_CURL_FUNCTIONS(QP_CURL_MEMBER)
+#undef QP_CURL_MEMBER
 };
 
 std::once_flag gCurlOnce;
@@ -53,20 +49,11 @@ void initCurl() {
     // Never closed: its global state lives until the process ends.
     void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return;
-    CurlApi& c = gCurl;
-    const bool all = bindSymbol(lib, "curl_global_init", c.global_init) &&
-                     bindSymbol(lib, "curl_easy_init", c.easy_init) &&
-                     bindSymbol(lib, "curl_easy_setopt", c.easy_setopt) &&
-                     bindSymbol(lib, "curl_easy_getinfo", c.easy_getinfo) &&
-                     bindSymbol(lib, "curl_easy_cleanup", c.easy_cleanup) &&
-                     bindSymbol(lib, "curl_easy_strerror", c.easy_strerror) &&
-                     bindSymbol(lib, "curl_multi_init", c.multi_init) &&
-                     bindSymbol(lib, "curl_multi_add_handle", c.multi_add_handle) &&
-                     bindSymbol(lib, "curl_multi_remove_handle", c.multi_remove_handle) &&
-                     bindSymbol(lib, "curl_multi_perform", c.multi_perform) &&
-                     bindSymbol(lib, "curl_multi_info_read", c.multi_info_read) &&
-                     bindSymbol(lib, "curl_multi_cleanup", c.multi_cleanup);
-    gCurlReady = all && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    bool all = true;
+#define QP_CURL_BIND(name) all = all && bindSymbol(lib, "curl_" #name, gCurl.name);
+    QP_CURL_FUNCTIONS(QP_CURL_BIND)
+#undef QP_CURL_BIND
+    gCurlReady = all && gCurl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   });
 }
 

@@ -3,9 +3,9 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "platform/display/stage.h"
+#include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/png_write.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
@@ -26,17 +26,6 @@ bool directFormat(const SDL_Surface* s) {
   return s &&
          (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888) &&
          !SDL_MUSTLOCK(s);
-}
-
-// Whether a GPU could draw for us at all. Without a render node Mesa can only emulate one on the CPU,
-// and trying costs a GL context and its compiler (some 70 MB resident) for nothing.
-bool gpuMayBePresent() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return false;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
-  return false;
 }
 
 }  // namespace
