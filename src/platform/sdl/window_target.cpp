@@ -1,6 +1,7 @@
 #include "platform/sdl/window_target.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <cstring>
 
@@ -16,6 +17,8 @@ namespace plat::sdl {
 namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+// Blocks from this size on are mapped on their own, and unmapped when freed.
+constexpr int kMmapThreshold = 256 * 1024;
 
 Uint8 to8(float v) {
   return Uint8(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.f + 0.5f);
@@ -79,6 +82,10 @@ void WindowTarget::closePath() {
 
 bool WindowTarget::open(int w, int h, RendererChoice choice, TtfBackend& fonts, const char* title) {
   fonts_ = &fonts;
+  // Decoded pictures (a megabyte each) come and go with the image cache's budget. glibc raises its
+  // mmap threshold to the size of each large block freed, after which such blocks come from the
+  // heap and leave holes the process keeps; a fixed threshold keeps them mapped and handed back.
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
   // The software path writes the window's own surface: SDL must not put a GL texture behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
