@@ -23,10 +23,21 @@ namespace {
 
 // libcurl is opened with the first request, not linked: with OpenSSL, GnuTLS, LDAP and the rest it
 // brings some twenty libraries whose loading and symbol binding cost a start about 9 ms.
-#define QP_CURL_FUNCTIONS(X)                                                                 \
-  X(global_init)                                                                             \
-  X(easy_init) X(easy_setopt) X(easy_getinfo) X(easy_cleanup) X(easy_strerror) X(multi_init) \
-      X(multi_add_handle) X(multi_remove_handle) X(multi_perform) X(multi_info_read) X(multi_cleanup)
+// clang-format off
+#define QP_CURL_FUNCTIONS(X) \
+  X(global_init) \
+  X(easy_init) \
+  X(easy_setopt) \
+  X(easy_getinfo) \
+  X(easy_cleanup) \
+  X(easy_strerror) \
+  X(multi_init) \
+  X(multi_add_handle) \
+  X(multi_remove_handle) \
+  X(multi_perform) \
+  X(multi_info_read) \
+  X(multi_cleanup)
+// clang-format on
 
 struct CurlApi {
 #define QP_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
