@@ -63,6 +63,7 @@ int runFreshProcessPart() {
   if (!part) return -1;
   double v = -1;
   if (std::strcmp(part, "firstBoard") == 0) v = firstBoardMs();
+  if (std::strcmp(part, "warmFonts") == 0) v = warmFontsMs();
   std::printf("%.6f\n", v);
   return v < 0 ? 1 : 0;
 }
@@ -99,6 +100,8 @@ GameScene::GameScene(int completed, Options o) : HeadlessGame(o) {
     app->prefObject->isFirstOfNewType(t);
   app->prefObject->setPref("showDefBeforeNewType", false);
   app->prefObject->setPref("remindAboutShaking", "100000");
+  // A player who answered "No Thanks" to the rating question: it would stop every tap after it.
+  app->prefObject->setPref("hideRateGameDialogue", true);
   for (int i = 1; i <= completed; ++i) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%05d", i);
@@ -165,6 +168,11 @@ bool GameScene::tapNextLetter() {
 }
 
 bool GameScene::solve() {
+  // An alert between puzzles (an offer of coins, say) takes every touch: the player dismisses it.
+  for (int i = 0; i < 4 && session->alerts().openCount() > 0; ++i) {
+    p().input.key("back", "up");
+    run(200);
+  }
   qp::Gamescreen* s = scene();
   if (!s || !s->letterGroup()) return false;
   for (const std::string& word : s->puzzleData.AnswerArray) {

@@ -60,15 +60,17 @@ int runFreshProcessPart();
 double runPartInFreshProcess(const char* name);
 // The board benchmark's part: milliseconds to build the first 22-letter board of a process.
 double firstBoardMs();
+// Milliseconds the fonts' warm-up takes in a fresh process.
+double warmFontsMs();
 
 // Resident size now and the process's peak, in kB (/proc/self/statm, getrusage).
 long residentKb();
 long peakKb();
 
 // The game scene on a headless session (scenes registered) after `completed` puzzles, in plain play
-// (every type met, no card, no reminder); completed < 0 is a first start with nothing prepared.
-// Time passes a frame at a time and onFrame (when set) runs after each, so a caller can draw
-// every frame the game makes.
+// (every type met, no card, no reminder, no rating question); completed < 0 is a first start with nothing
+// prepared. Time passes a frame at a time and onFrame (when set) runs after each, so a caller can draw every
+// frame the game makes.
 struct GameScene : HeadlessGame {
   explicit GameScene(int completed = 6, Options o = {576, 768, true});
   plat::Platform& p() { return platform(); }

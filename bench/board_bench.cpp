@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "frame/constantsHolder.h"
 #include "platform/display/stage.h"
 #include "platform/headless/headless.h"
+#include "platform/sdl/ttf_backend.h"
 #include "play/answerGroup.h"
 #include "play/boardHost.h"
 #include "play/letterGroup.h"
@@ -125,8 +127,10 @@ void BM_BoardResetNewGame22(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardResetNewGame22)->Unit(benchmark::kMicrosecond);
 
-// The first board built in a process (every cache cold: look-ups, text measures, allocations),
-// each iteration a fresh process of this bench; beside it, in the same run, a later board.
+// The first board built in a process after the start a window makes (every cache cold but the
+// fonts' warm-up: look-ups, text measures, allocations), each iteration a fresh process of this
+// bench; beside it, in the same run, a later board, and the warm-up's own cost in a process of its
+// own. QP_BENCH_COLD_FONTS=1 leaves the warm-up out.
 void BM_BoardFirstOfAProcess22(benchmark::State& state) {
   std::vector<double> first;
   for (auto _ : state) {
@@ -136,6 +140,9 @@ void BM_BoardFirstOfAProcess22(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
   }
   std::sort(first.begin(), first.end());
+  std::vector<double> warm;
+  for (int i = 0; i < 5; ++i) warm.push_back(qpbench::runPartInFreshProcess("warmFonts"));
+  std::sort(warm.begin(), warm.end());
   Bench b;
   b.board = b.buildBoard();
   b.removeAll();
@@ -150,6 +157,8 @@ void BM_BoardFirstOfAProcess22(benchmark::State& state) {
   state.counters["first_ms"] = first[first.size() / 2];
   state.counters["later_ms"] = later[later.size() / 2];
   state.counters["ratio"] = first[first.size() / 2] / later[later.size() / 2];
+  // Paid once, after the window's first present (the fonts' warm-up), not by the first board.
+  state.counters["warm_ms"] = warm[warm.size() / 2];
 }
 BENCHMARK(BM_BoardFirstOfAProcess22)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(15);
 
@@ -193,8 +202,20 @@ BENCHMARK(BM_BoardFrame22)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+double qpbench::warmFontsMs() {
+  Bench b;
+  auto* fonts = dynamic_cast<plat::sdl::TtfBackend*>(b.game.backend.get());
+  if (!fonts) return -1;
+  const auto t0 = std::chrono::steady_clock::now();
+  fonts->warm();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 double qpbench::firstBoardMs() {
   Bench b;
+  // What the window does after its first present, long before a player can reach a board.
+  if (std::getenv("QP_BENCH_COLD_FONTS") == nullptr)
+    if (auto* fonts = dynamic_cast<plat::sdl::TtfBackend*>(b.game.backend.get())) fonts->warm();
   const auto t0 = std::chrono::steady_clock::now();
   b.board = b.buildBoard();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -244,13 +245,16 @@ void BM_WindowMemory300(benchmark::State& state) {
     if (!g.enter()) return state.SkipWithError("the game scene was not built");
     g.run(1500);
     const int puzzles = std::getenv("QP_BENCH_PUZZLES") ? std::atoi(std::getenv("QP_BENCH_PUZZLES")) : 300;
+    std::set<std::string> seen;  // the puzzles played, so a run that stalls on a few shows it
     for (int k = 1; k <= puzzles; ++k) {
+      if (g.scene() && g.scene()->puzzleInfo) seen.insert(g.scene()->puzzleInfo->shortfilename);
       if (!g.solve()) return state.SkipWithError("a puzzle could not be spelled");
       if (!g.next()) return state.SkipWithError("no next puzzle");
       if (k == 10 || k == 100 || k == 300)
         state.counters["rss_after_" + std::to_string(k) + "_kb"] = double(qpbench::residentKb());
     }
     state.counters["peak_rss_kb"] = double(qpbench::peakKb());
+    state.counters["distinct_puzzles"] = double(seen.size());
     state.counters["image_cache_kb"] = double(fonts->images().bytes() / 1024);
     state.counters["image_evictions"] = double(fonts->images().evictions());
     state.counters["fonts_open"] = double(fonts->openFonts());

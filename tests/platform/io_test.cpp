@@ -33,6 +33,8 @@ class IoFolder : public ::testing::Test {
   }
   void TearDown() override {
     plat::io::setWriteFaultHook(nullptr);
+    plat::io::setSyncHook(nullptr);
+    plat::io::setCommitHook(nullptr);
     std::error_code ec;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_, ec))
       if (e.is_directory(ec)) ::chmod(e.path().c_str(), 0700);
@@ -203,6 +205,40 @@ TEST_F(IoFolder, FailureHalfWayLeavesOldContentAndNoTemporary) {
   plat::io::setWriteFaultHook(nullptr);
   EXPECT_TRUE(plat::io::writeAtomic(p, "new"));
   EXPECT_EQ(plat::io::readText(p), "new");
+}
+
+// The temporary reaches the disk before the rename makes it the file; a temporary that cannot be
+// synced is never renamed, and a folder that cannot be synced does not undo a done write.
+TEST_F(IoFolder, TheTemporaryIsSyncedBeforeTheRenameAndAFailedSyncCommitsNothing) {
+  const std::string p = path("save.json");
+  ASSERT_TRUE(plat::io::writeAtomic(p, "old"));
+  std::vector<std::string> steps;
+  plat::io::setCommitHook([&](const std::string&, plat::io::CommitPoint c) {
+    steps.push_back(c == plat::io::CommitPoint::beforeRename ? "rename" : "renamed");
+  });
+  struct Case {
+    int failSync;  // 1: the temporary's, 2: the folder's, 0: none
+    bool written;
+    const char* content;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {{0, true, "new", {"sync", "rename", "renamed", "sync"}},
+                        {1, false, "old", {"sync"}},
+                        {2, true, "new", {"sync", "rename", "renamed", "sync"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failSync);
+    ASSERT_TRUE(plat::io::writeAtomic(p, "old"));
+    steps.clear();
+    plat::io::setSyncHook([&](int) {
+      steps.push_back("sync");
+      return int(std::count(steps.begin(), steps.end(), "sync")) != c.failSync;
+    });
+    EXPECT_EQ(plat::io::writeAtomic(p, "new"), c.written);
+    plat::io::setSyncHook(nullptr);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(plat::io::readText(p), c.content);
+    EXPECT_EQ(entries(dir_), std::vector<std::string>{"save.json"});
+  }
 }
 
 TEST_F(IoFolder, WriteWhereNoFileCanGoReturnsFalse) {

@@ -868,6 +868,73 @@ TEST_F(RenderFonts, MetricsScaleWithSizeAndLength) {
   EXPECT_GT(b.textWidth("default", 100000, "x"), 0);  // clamped, not refused
 }
 
+// Widths are kept per opened font and text: a kept width must be the one a fresh measure gives,
+// never another size's or another font's under the same text.
+TEST_F(RenderFonts, KeptWidthsMatchFreshMeasuresAcrossFontsAndSizes) {
+  writeTable(R"({"folder": "/usr/share/fonts/truetype/dejavu", "default": "DejaVuSans.ttf",
+                 "aliases": {"Bold": "DejaVuSans-Bold.ttf", "Mono": "DejaVuSansMono.ttf"}})");
+  struct Case {
+    const char* font;
+    float size;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"default", 48, "W"},       {"default", 24, "W"},         {"Bold", 48, "W"},
+      {"Mono", 48, "W"},          {"default", 47.6f, "W"},      {"default", 20, "Wide words"},
+      {"Bold", 20, "Wide words"}, {"default", 20, "Wide word"}, {"default", 20, "\xC3\x89t\xC3\xA9"}};
+  plat::sdl::TtfBackend kept(dir_.path());
+  ASSERT_TRUE(kept.ok());
+  for (int round = 0; round < 2; ++round)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.font) + " " + std::to_string(c.size) + " " + c.text);
+      plat::sdl::TtfBackend fresh(dir_.path());  // measures nothing before this one
+      const float want = fresh.textWidth(c.font, c.size, c.text);
+      EXPECT_GT(want, 0);
+      EXPECT_EQ(kept.textWidth(c.font, c.size, c.text), want);
+    }
+  // 47.6 is the 48 font scaled, so it shares that width; everything else was measured once.
+  EXPECT_EQ(kept.cachedWidths(), std::size(cases) - 1);
+  EXPECT_EQ(kept.widthHits(), std::size(cases) + 1);
+}
+
+TEST_F(RenderFonts, WarmMeasuresEachCharacterOfTheTableTextsOnce) {
+  writeTable(R"({"aliases": {"Bold": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+                 "warm": [{"font": "Bold", "size": 48, "text": "ABA\u00c9"},
+                          {"font": "Bold", "size": 0, "text": "Z"}, {"font": "Bold", "text": "Y"},
+                          {"font": "Bold", "size": "48", "text": "X"}, {"font": "Bold", "size": 30},
+                          "junk", 7]})");
+  plat::sdl::TtfBackend b(dir_.path());
+  ASSERT_TRUE(b.ok());
+  EXPECT_EQ(b.cachedWidths(), 0u);
+  b.warm();
+  // A, B and the two-byte capital E acute, each as a text of its own; the unusable entries add nothing.
+  EXPECT_EQ(b.cachedWidths(), 3u);
+  b.warm();                      // once only
+  EXPECT_EQ(b.widthHits(), 1u);  // the second A
+  plat::sdl::TtfBackend cold(dir_.path());
+  for (const char* letter : {"A", "B", "\xC3\x89"})
+    EXPECT_EQ(b.textWidth("Bold", 48, letter), cold.textWidth("Bold", 48, letter)) << letter;
+  EXPECT_EQ(b.widthHits(), 4u);
+  for (const char* table : {R"({"warm": 5})", R"({"warm": {"font": "Bold"}})", "{not json"}) {
+    writeTable(table);
+    plat::sdl::TtfBackend t(dir_.path());
+    t.warm();
+    EXPECT_EQ(t.cachedWidths(), 0u) << table;
+  }
+}
+
+// The table the game ships warms the board's letters: the first board measures nothing anew.
+TEST_F(RenderFonts, TheShippedTableWarmsEveryBoardLetter) {
+  plat::sdl::TtfBackend b(QP_SOURCE_DIR "/assets");
+  ASSERT_TRUE(b.ok());
+  b.warm();
+  const std::size_t kept = b.cachedWidths();
+  for (char c = 'A'; c <= 'Z'; ++c)
+    EXPECT_GT(b.textWidth("FranklinGothic-Demi", 48, std::string(1, c)), 0) << c;
+  EXPECT_EQ(b.cachedWidths(), kept);
+  EXPECT_EQ(b.widthHits(), 26u);
+}
+
 TEST_F(RenderFonts, ImageSizesFromHeadersAndDecoders) {
   plat::sdl::TtfBackend b("");
   const std::string png = dir_.file("a.png"), jpg = dir_.file("a.jpg"), bmp = dir_.file("a.bmp");

@@ -21,6 +21,14 @@ constexpr std::size_t kWriteChunk = 4096;
 std::mutex gHookMutex;
 std::function<bool(std::size_t)> gHook;
 std::function<void(const std::string&, CommitPoint)> gCommitHook;
+std::function<bool(int)> gSyncHook;
+
+bool syncFd(int fd, const std::function<bool(int)>& hook) {
+  if (!hook) return ::fsync(fd) == 0;
+  if (hook(fd)) return true;
+  errno = EIO;
+  return false;
+}
 
 std::string join(const std::string& folder, std::string_view name) {
   if (!isSafeRelativeName(name)) return {};
@@ -218,10 +226,12 @@ bool writeAtomic(const std::string& path, std::string_view data) {
 
   std::function<bool(std::size_t)> hook;
   std::function<void(const std::string&, CommitPoint)> commitHook;
+  std::function<bool(int)> syncHook;
   {
     std::lock_guard<std::mutex> lock(gHookMutex);
     hook = gHook;
     commitHook = gCommitHook;
+    syncHook = gSyncHook;
   }
 
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
@@ -230,7 +240,7 @@ bool writeAtomic(const std::string& path, std::string_view data) {
   // Keep the old file's permissions; a new store gets rw-r--r-- (mkstemp's own 0600 would surprise).
   struct stat old {};
   mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644;
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data, hook ? &hook : nullptr) && ::fsync(fd) == 0;
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data, hook ? &hook : nullptr) && syncFd(fd, syncHook);
   if (closeNoEintr(fd) != 0) ok = false;
   if (ok && commitHook) commitHook(path, CommitPoint::beforeRename);
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
@@ -246,7 +256,7 @@ bool writeAtomic(const std::string& path, std::string_view data) {
   // folder makes the rename itself durable; a file system that refuses it changes nothing.
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
-    ::fsync(dfd);
+    syncFd(dfd, syncHook);
     closeNoEintr(dfd);
   }
   return true;
@@ -314,6 +324,11 @@ FolderLock::Result FolderLock::acquire(const std::string& folder, std::string_vi
 void setCommitHook(std::function<void(const std::string& path, CommitPoint point)> hook) {
   std::lock_guard<std::mutex> lock(gHookMutex);
   gCommitHook = std::move(hook);
+}
+
+void setSyncHook(std::function<bool(int fd)> hook) {
+  std::lock_guard<std::mutex> lock(gHookMutex);
+  gSyncHook = std::move(hook);
 }
 
 void setWriteFaultHook(std::function<bool(std::size_t written)> hook) {

@@ -90,4 +90,8 @@ void setWriteFaultHook(std::function<bool(std::size_t written)> hook);
 enum class CommitPoint { beforeRename, afterRename };
 void setCommitHook(std::function<void(const std::string& path, CommitPoint point)> hook);
 
+// Tests and benchmarks: called in place of each fsync of writeAtomic (the temporary's, then the
+// folder's) with its descriptor; false fails that sync as fsync would (EIO). nullptr clears.
+void setSyncHook(std::function<bool(int fd)> hook);
+
 }  // namespace plat::io

@@ -1,6 +1,7 @@
 #include "platform/net/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -20,11 +21,51 @@ namespace plat {
 
 namespace {
 
+// libcurl is opened with the first request, not linked: with OpenSSL, GnuTLS, LDAP and the rest it
+// brings some twenty libraries whose loading and symbol binding cost a start about 9 ms.
+// clang-format off
+#define QP_CURL_FUNCTIONS(X) \
+  X(global_init) \
+  X(easy_init) \
+  X(easy_setopt) \
+  X(easy_getinfo) \
+  X(easy_cleanup) \
+  X(easy_strerror) \
+  X(multi_init) \
+  X(multi_add_handle) \
+  X(multi_remove_handle) \
+  X(multi_perform) \
+  X(multi_info_read) \
+  X(multi_cleanup)
+// clang-format on
+
+struct CurlApi {
+#define QP_CURL_MEMBER(name) decltype(&::curl_##name) name = nullptr;
+  QP_CURL_FUNCTIONS(QP_CURL_MEMBER)
+#undef QP_CURL_MEMBER
+};
+
 std::once_flag gCurlOnce;
 bool gCurlReady = false;
+CurlApi gCurl;
+
+template <typename Fn>
+bool bindSymbol(void* lib, const char* name, Fn& out) {
+  out = reinterpret_cast<Fn>(::dlsym(lib, name));
+  return out != nullptr;
+}
 
 void initCurl() {
-  std::call_once(gCurlOnce, [] { gCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  std::call_once(gCurlOnce, [] {
+    // Never closed: its global state lives until the process ends.
+    void* lib = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return;
+    bool all = true;
+#define QP_CURL_BIND(name) all = all && bindSymbol(lib, "curl_" #name, gCurl.name);
+    QP_CURL_FUNCTIONS(QP_CURL_BIND)
+#undef QP_CURL_BIND
+    gCurlReady = all && gCurl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  });
 }
 
 bool hasPrefixNoCase(const std::string& s, const char* prefix) {
@@ -114,9 +155,9 @@ struct Http::Impl {
   static void refresh(Transfer& t) {
     if (!t.easy) return;
     long status = 0;
-    if (curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) t.status = status;
+    if (gCurl.easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) t.status = status;
     curl_off_t length = -1;
-    if (curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+    if (gCurl.easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
       t.estimated = length > 0 ? static_cast<std::size_t>(length) : 0;
   }
 
@@ -141,8 +182,8 @@ struct Http::Impl {
   // Releases curl and file resources of a transfer; the caller removes it from the table.
   void release(Transfer& t) {
     if (t.easy) {
-      if (multi) curl_multi_remove_handle(multi, t.easy);
-      curl_easy_cleanup(t.easy);
+      if (multi) gCurl.multi_remove_handle(multi, t.easy);
+      gCurl.easy_cleanup(t.easy);
       t.easy = nullptr;
     }
     if (t.file) {
@@ -173,7 +214,7 @@ struct Http::Impl {
   bool configure(Transfer& t) {
     CURL* e = t.easy;
     bool ok = true;
-    auto set = [&](CURLoption opt, auto value) { ok = ok && curl_easy_setopt(e, opt, value) == CURLE_OK; };
+    auto set = [&](CURLoption opt, auto value) { ok = ok && gCurl.easy_setopt(e, opt, value) == CURLE_OK; };
     set(CURLOPT_URL, t.url.c_str());
     set(CURLOPT_NOSIGNAL, 1L);
     // An https request never follows a redirect down to plain http.
@@ -205,7 +246,7 @@ struct Http::Impl {
     if (!triedStart) {
       triedStart = true;
       initCurl();
-      if (gCurlReady) multi = curl_multi_init();
+      if (gCurlReady) multi = gCurl.multi_init();
     }
     return multi != nullptr;
   }
@@ -224,8 +265,8 @@ struct Http::Impl {
       refuse(t, "no destination path for the download");
     } else if (t.isDownload && !openTemp(t)) {
       refuse(t, "cannot create a temporary file beside " + t.destPath + ": " + std::strerror(errno));
-    } else if (!(t.easy = curl_easy_init()) || !configure(t) ||
-               curl_multi_add_handle(multi, t.easy) != CURLM_OK) {
+    } else if (!(t.easy = gCurl.easy_init()) || !configure(t) ||
+               gCurl.multi_add_handle(multi, t.easy) != CURLM_OK) {
       release(t);
       refuse(t, "the request could not be set up");
     } else {
@@ -245,13 +286,13 @@ struct Http::Impl {
     else if (t.writeFailed)
       err = "cannot write " + t.tempPath;
     else if (rc != CURLE_OK)
-      err = t.errbuf[0] ? std::string(t.errbuf) : std::string(curl_easy_strerror(rc));
+      err = t.errbuf[0] ? std::string(t.errbuf) : std::string(gCurl.easy_strerror(rc));
     else if (e.status < 200 || e.status > 299)
       err = "HTTP status " + std::to_string(e.status);
     const bool whole = rc == CURLE_OK && !t.overCap && !t.writeFailed;
 
-    curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
+    gCurl.multi_remove_handle(multi, t.easy);
+    gCurl.easy_cleanup(t.easy);
     t.easy = nullptr;
 
     if (t.isDownload) {
@@ -315,12 +356,12 @@ struct Http::Impl {
     }
     if (multi) {
       int running = 0;
-      curl_multi_perform(multi, &running);
+      gCurl.multi_perform(multi, &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = gCurl.multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         char* priv = nullptr;
-        if (curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv) == CURLE_OK && priv)
+        if (gCurl.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv) == CURLE_OK && priv)
           finish(*reinterpret_cast<Transfer*>(priv), msg->data.result);
       }
       for (auto& [id, tp] : transfers) refresh(*tp);
@@ -390,7 +431,7 @@ struct Http::Impl {
     closed = true;
     cancelAll();
     if (multi) {
-      curl_multi_cleanup(multi);
+      gCurl.multi_cleanup(multi);
       multi = nullptr;
     }
   }

@@ -152,6 +152,14 @@ void TtfBackend::loadTable(const std::string& resourcesDir) {
           log::writef("fonts: %s for \"%s\" is missing; the default font stands in", file.c_str(),
                       it.key().c_str());
       }
+  if (table && table->is_object())
+    if (const json::Json* warm = json::member(*table, "warm"); warm && warm->is_array())
+      for (const json::Json& w : *warm) {
+        if (!w.is_object()) continue;
+        WarmText t{json::stringOr(w, "font", ""), 0, json::stringOr(w, "text", "")};
+        if (const json::Json* sz = json::member(w, "size"); sz && sz->is_number()) t.size = sz->get<float>();
+        if (t.size > 0 && !t.text.empty()) warmTexts_.push_back(std::move(t));
+      }
 }
 
 const std::string& TtfBackend::fontFile(const std::string& alias) const {
@@ -189,9 +197,36 @@ float TtfBackend::textWidth(const std::string& alias, float size, const std::str
   const int px = pixelSizeFor(size);
   if (px == 0 || text.empty()) return 0;
   TTF_Font* f = font(alias, px);
-  int w = 0, h = 0;
-  if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+  if (!f) return 0;
+  // An opened font never changes (its size and hinting are set once), so its widths hold.
+  widthKey_.assign(reinterpret_cast<const char*>(&f), sizeof f);
+  widthKey_ += text;
+  int w = 0;
+  if (auto it = widths_.find(widthKey_); it != widths_.end()) {
+    ++widthHits_;
+    w = it->second;
+  } else {
+    int h = 0;
+    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;  // failures are not kept
+    if (widths_.size() >= kMaxCachedWidths) widths_.clear();
+    widths_.emplace(widthKey_, w);
+  }
   return float(w) * size / float(px);  // fractional sizes scale the nearest whole one
+}
+
+void TtfBackend::warm() {
+  if (warmed_ || !ok_) return;
+  warmed_ = true;
+  std::string one;
+  for (const WarmText& t : warmTexts_)
+    for (std::size_t i = 0; i < t.text.size();) {
+      // One UTF-8 character at a time: the board measures its letters one by one.
+      std::size_t n = 1;
+      while (i + n < t.text.size() && (static_cast<unsigned char>(t.text[i + n]) & 0xC0) == 0x80) ++n;
+      one.assign(t.text, i, n);
+      textWidth(t.font, t.size, one);
+      i += n;
+    }
 }
 
 float TtfBackend::lineHeight(const std::string& alias, float size) {

@@ -4,14 +4,18 @@
 //
 // The font table is resourcesDir/fonts.json:
 //   {"folder": "/usr/share/fonts/truetype/dejavu", "default": "DejaVuSans.ttf",
-//    "aliases": {"Franklin": "DejaVuSans-Bold.ttf", ...}}
+//    "aliases": {"Franklin": "DejaVuSans-Bold.ttf", ...},
+//    "warm": [{"font": "Franklin", "size": 48, "text": "ABC..."}]}
 // A missing or broken table gives DejaVu Sans from Debian's folder; an unknown alias gives the default.
+// "warm" names texts whose first measure would otherwise come at a bad moment (the first board of a
+// run): warm() measures each of their characters ahead of time.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/display/backend.h"
 #include "platform/sdl/image_cache.h"
@@ -48,6 +52,16 @@ class TtfBackend : public DisplayBackend {
   // Fonts opened (one per file and pixel size).
   std::size_t openFonts() const { return fonts_.size(); }
 
+  // Measures every character of the table's "warm" texts once (opening their fonts, shaping and
+  // loading their glyphs, filling the width cache), so the first real measure of them is a look-up.
+  // Once per backend; later calls do nothing. Call it where a frame's delay does not matter.
+  void warm();
+  // Distinct (font, size, text) widths kept, and the look-ups answered from them.
+  std::size_t cachedWidths() const { return widths_.size(); }
+  std::size_t widthHits() const { return widthHits_; }
+  // The most widths kept; the cache starts again when it is full.
+  static constexpr std::size_t kMaxCachedWidths = 16384;
+
  private:
   TTF_Font* openFile(const std::string& file, int pixelSize);
   void loadTable(const std::string& resourcesDir);
@@ -66,6 +80,18 @@ class TtfBackend : public DisplayBackend {
     std::optional<std::pair<int, int>> size;
   };
   std::unordered_map<std::string, SizeEntry> sizes_;
+  // Whole-pixel widths by opened font and text: the first shaping of a font is dear and a board
+  // measures each tile's letter three times (the label and its two emboss copies).
+  std::unordered_map<std::string, int> widths_;
+  std::string widthKey_;  // reused for look-ups, so a hit allocates nothing
+  std::size_t widthHits_ = 0;
+  struct WarmText {
+    std::string font;
+    float size = 0;
+    std::string text;
+  };
+  std::vector<WarmText> warmTexts_;
+  bool warmed_ = false;
   ImageCache images_;
 };
 

@@ -27,7 +27,8 @@ constexpr double kMaxLagMs = 250;
 
 class WindowLoop {
  public:
-  WindowLoop(WindowTarget& t, Session& s) : t_(t), s_(s), p_(s.platform()) {}
+  WindowLoop(WindowTarget& t, Session& s, TtfBackend& fonts)
+      : t_(t), s_(s), p_(s.platform()), fonts_(fonts) {}
 
   int run() {
     // SDL turns text input on with the video; it is on only while a text field has the focus.
@@ -58,6 +59,9 @@ class WindowLoop {
       syncTextInput();
       draw();
       t_.present();
+      // After the first present, not before it: the start stays quick and no board can be asked
+      // for yet, so the fonts' first shaping is paid here instead of under the player's first tap.
+      fonts_.warm();
 
       nextDue += kFrameMs;
       double now = wallMs();
@@ -207,6 +211,7 @@ class WindowLoop {
   WindowTarget& t_;
   Session& s_;
   Platform& p_;
+  TtfBackend& fonts_;
   bool down_ = false;
   bool textOn_ = false;
   bool suspended_ = false;
@@ -239,7 +244,7 @@ int runWindow(const LaunchOptions& launch, const StartHook& start, RendererChoic
   MixerAudio audio;
   Session session(opened, &fonts, audio);
   applyImageBudget(session.settings(), fonts.images());
-  WindowLoop loop(target, session);
+  WindowLoop loop(target, session, fonts);
   if (!session.start(start)) return kExitFailure;
   if (hasScript)
     session.runScript(std::move(*script), [&loop](const std::string& path) { return loop.shot(path); });

@@ -1,11 +1,12 @@
 #include "platform/sdl/window_target.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "platform/display/stage.h"
+#include "platform/sdl/gpu_probe.h"
 #include "platform/sdl/png_write.h"
 #include "platform/sdl/tree_renderer.h"
 #include "platform/sdl/ttf_backend.h"
@@ -16,6 +17,8 @@ namespace plat::sdl {
 namespace {
 
 constexpr unsigned kGlRenderer = 0x1F01;  // GL_RENDERER
+// Blocks from this size on are mapped on their own, and unmapped when freed.
+constexpr int kMmapThreshold = 256 * 1024;
 
 Uint8 to8(float v) {
   return Uint8(v <= 0 ? 0 : v >= 1 ? 255 : v * 255.f + 0.5f);
@@ -26,17 +29,6 @@ bool directFormat(const SDL_Surface* s) {
   return s &&
          (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888) &&
          !SDL_MUSTLOCK(s);
-}
-
-// Whether a GPU could draw for us at all. Without a render node Mesa can only emulate one on the CPU,
-// and trying costs a GL context and its compiler (some 70 MB resident) for nothing.
-bool gpuMayBePresent() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return false;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
-  return false;
 }
 
 }  // namespace
@@ -90,6 +82,10 @@ void WindowTarget::closePath() {
 
 bool WindowTarget::open(int w, int h, RendererChoice choice, TtfBackend& fonts, const char* title) {
   fonts_ = &fonts;
+  // Decoded pictures (a megabyte each) come and go with the image cache's budget. glibc raises its
+  // mmap threshold to the size of each large block freed, after which such blocks come from the
+  // heap and leave holes the process keeps; a fixed threshold keeps them mapped and handed back.
+  mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
   // The software path writes the window's own surface: SDL must not put a GL texture behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
