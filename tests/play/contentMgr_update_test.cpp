@@ -200,8 +200,10 @@ TEST_F(Launches, AFirstStartWithAListWithoutBoundsWritesNoCopyOfIt) {
   EXPECT_EQ(g.contentMgr->returnNextPuzzleData("main").numberstring, "00001");
   stop();
 
-  // The next start with a good list builds its record and copy from it.
-  qp::App& good = start(qptest::resourcesDir());
+  // The next start with a good list builds its record and copy from it. Its last level differs from the
+  // stand-in "00401", as a shipped list that ends there would be no change for the record.
+  Resources fixed(R"({"main_first": "00001", "main_last": "00126"})");
+  qp::App& good = start(fixed.path());
   EXPECT_EQ(good.contentMgr->levelRecord().last,
             plat::json::stringOr(plat::json::parse(doc(kCopy)).value_or(Json()), "main_last", "?"));
 }

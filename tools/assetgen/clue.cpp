@@ -1782,6 +1782,108 @@ void propFlask(Pen& p) {
   p.shine(p.rr(-18, 20, 4, 24, 2), 0.35f);
 }
 
+// A crocodile side on, facing left: long snout, ridged back, teeth along the jaw.
+void propSwampCroc(Pen& p) {
+  Colour hide = p.a;
+  p.body(p.pg({{30, 4}, {56, -6}, {50, 6}, {30, 16}}), shade(hide, 0.9f));
+  for (float x : {-16.0f, 16.0f}) p.body(p.rr(x, 22, 12, 18, 5), shade(hide, 0.85f));
+  Shape bodyS = unite(p.el(4, 6, 34, 15), p.rr(-36, 4, 40, 14, 6));
+  p.body(bodyS, hide);
+  for (int i = 0; i < 6; ++i)
+    p.body(p.pg({{-8 + i * 7.0f, -7}, {-4.5f + i * 7.0f, -14}, {-1 + i * 7.0f, -7}}), shade(hide, 0.8f));
+  p.flat(intersect(bodyS, p.el(0, 18, 34, 6)), rgb(220, 230, 150));
+  for (int i = 0; i < 5; ++i)
+    p.flat(p.pg({{-52 + i * 6.0f, 5}, {-49 + i * 6.0f, 10}, {-46 + i * 6.0f, 5}}), pal::white);
+  p.ink(p.ln(-56, 5, -26, 5, 1.6f));
+  p.body(p.ci(-28, -6, 6), hide);
+  p.flat(p.ci(-28, -7, 4), pal::white);
+  p.flat(p.ci(-29, -7, 2), kInk);
+}
+
+// A small round songbird facing left, perched on nothing.
+void propSparrow(Pen& p) {
+  Colour feather = p.a;
+  p.body(p.pg({{20, 2}, {46, -6}, {44, 6}}), shade(feather, 0.8f));
+  for (float x : {-6.0f, 6.0f}) p.ink(p.path({{x, 26}, {x, 36}, {x - 5, 40}}, 2.4f));
+  p.body(p.el(4, 6, 28, 22), feather);
+  p.flat(p.el(-2, 16, 18, 10), rgb(245, 230, 200));
+  p.body(p.ci(-20, -12, 15), feather);
+  p.body(p.pg({{-33, -14}, {-46, -9}, {-33, -6}}), rgb(250, 180, 50));
+  p.flat(p.ci(-24, -15, 3.2f), kInk);
+  p.body(p.rot(p.el(10, 4, 18, 9), 10, 4, 15), shade(feather, 0.8f));
+}
+
+// A kangaroo standing on its tail, facing left, with a joey in the pouch.
+void propKangaroo(Pen& p) {
+  Colour fur = p.a;
+  p.body(p.path({{14, 30}, {34, 42}, {50, 46}}, 10), fur);
+  p.body(p.rr(-2, 44, 34, 10, 5), shade(fur, 0.85f));
+  p.body(p.el(6, 12, 22, 34), fur);
+  p.body(p.el(10, 34, 14, 14), shade(fur, 0.9f));
+  p.flat(p.el(-4, 20, 12, 14), shade(fur, 1.15f));
+  p.body(p.ci(-6, 10, 6), shade(fur, 1.1f));
+  p.flat(p.ci(-8, 8, 1.5f), kInk);
+  p.body(p.ln(-12, -4, -22, 4, 5), fur);
+  p.body(p.el(-12, -30, 12, 11), fur);
+  p.body(p.el(-26, -26, 9, 6), fur);
+  for (float x : {-10.0f, -2.0f}) p.body(p.rot(p.el(x, -48, 4, 11), x, -40, x > -5 ? 20 : -5), fur);
+  p.flat(p.ci(-16, -32, 2.6f), kInk);
+  p.flat(p.ci(-33, -27, 2.4f), kInk);
+}
+
+// A friendly tin robot: box head with an aerial, round eyes, square body with dials.
+void propTinRobot(Pen& p) {
+  Colour metal = p.a;
+  for (float s : {-1.0f, 1.0f}) p.body(p.ln(s * 26, 6, s * 40, 26, 8), shade(metal, 0.9f));
+  for (float s : {-1.0f, 1.0f}) p.body(p.rr(s * 12, 44, 12, 14, 3), shade(metal, 0.8f));
+  p.body(p.rr(0, 16, 50, 44, 6), metal);
+  p.body(p.ci(-10, 14, 6), rgb(230, 60, 60));
+  p.body(p.ci(8, 12, 5), rgb(250, 200, 50));
+  p.body(p.rr(0, 28, 30, 6, 2), rgb(90, 180, 240));
+  p.ink(p.ln(0, -30, 0, -44, 2.4f));
+  p.body(p.ci(0, -46, 4), rgb(230, 60, 60));
+  p.body(p.rr(0, -18, 44, 30, 8), metal);
+  for (float s : {-1.0f, 1.0f}) {
+    p.body(p.ci(s * 11, -20, 7), pal::white);
+    p.flat(p.ci(s * 11, -20, 3.5f), rgb(40, 140, 230));
+  }
+  p.ink(p.rr(0, -8, 18, 3, 1.5f));
+}
+
+// A little green visitor from space: domed head, big eyes, two antennae.
+void propAlien(Pen& p) {
+  Colour skinC = p.a;
+  for (float s : {-1.0f, 1.0f}) {
+    p.ink(p.ln(s * 10, -30, s * 20, -48, 2.4f));
+    p.body(p.ci(s * 20, -48, 4.5f), rgb(250, 200, 50));
+  }
+  p.body(p.rr(0, 34, 30, 30, 10), skinC);
+  p.body(p.el(0, -6, 32, 30), skinC);
+  for (float s : {-1.0f, 1.0f}) {
+    p.flat(p.rot(p.el(s * 13, -8, 10, 14), s * 13, -8, s * 25), kInk);
+    p.flat(p.ci(s * 10, -12, 3), pal::white);
+  }
+  p.ink(intersect(outline(p.ci(0, 6, 10), p.L(2.4f)), p.rr(0, 14, 30, 10, 0)));
+}
+
+// A cartoon tyrannosaur facing left: big head, tiny arms, thick tail.
+void propTrex(Pen& p) {
+  Colour hide = p.a;
+  p.body(p.pg({{10, 0}, {52, 28}, {48, 36}, {6, 24}}), hide);
+  for (float x : {-2.0f, 16.0f}) p.body(p.rr(x, 38, 12, 22, 5), shade(hide, 0.85f));
+  p.body(p.pg({{-18, -22}, {2, -18}, {16, 4}, {-10, 8}}), hide);
+  p.body(p.el(4, 12, 22, 24), hide);
+  p.flat(p.el(-4, 18, 12, 16), shade(hide, 1.2f));
+  p.body(p.ln(-14, 8, -22, 14, 4), hide);
+  p.body(p.rr(-20, -28, 44, 26, 10), hide);
+  p.ink(p.ln(-40, -20, -6, -20, 1.8f));
+  for (int i = 0; i < 5; ++i)
+    p.flat(p.pg({{-40 + i * 7.0f, -20}, {-37 + i * 7.0f, -15}, {-34 + i * 7.0f, -20}}), pal::white);
+  p.flat(p.ci(-14, -34, 4), pal::white);
+  p.flat(p.ci(-15, -34, 2), kInk);
+  for (int i = 0; i < 4; ++i) p.flat(p.ci(8 + i * 6.0f, 2 + i * 4.0f, 2.4f), shade(hide, 0.7f));
+}
+
 using PropFn = void (*)(Pen&);
 
 struct PropInfo {
@@ -1913,6 +2015,12 @@ const std::map<std::string, PropInfo>& props() {
       {"boxing_glove", {propBoxingGlove, rgb(220, 40, 40), pal::white}},
       {"guitar", {propGuitar, rgb(220, 50, 50), pal::white}},
       {"flask", {propFlask, rgb(110, 220, 120), pal::white}},
+      {"swamp_croc", {propSwampCroc, rgb(90, 160, 70), pal::white}},
+      {"sparrow", {propSparrow, rgb(170, 120, 80), pal::white}},
+      {"kangaroo", {propKangaroo, rgb(200, 130, 70), pal::white}},
+      {"tin_robot", {propTinRobot, rgb(180, 190, 205), pal::white}},
+      {"alien", {propAlien, rgb(120, 210, 90), pal::white}},
+      {"trex", {propTrex, rgb(110, 170, 80), pal::white}},
   };
   return m;
 }
