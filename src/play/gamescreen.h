@@ -235,6 +235,8 @@ class Gamescreen : public plat::Scene,
   void startOfPlayFresh();
   void startOfPlayNext();
   void detectTutorial();
+  // Puts on the tutorial detectTutorial() found and stops the menu star's spin.
+  void startDetectedTutorial();
   void waitFramesThen(std::function<void()> fn);
   void stopFrameWait();
   void applyNotch();
