@@ -248,6 +248,8 @@ class Gamescreen : public plat::Scene,
   void showNewTypeAlert();
   void showEarnCoinsPrompt();
   void tobrinFigureOut();
+  // The host figure's move to (x, y), held in tobrinTween_; arrived runs when it gets there.
+  void moveTobrinFigure(plat::Image* img, float x, float y, std::function<void()> arrived = {});
   void openTobrinHintPanel();
   void beginCapture();
   void composeCapture();
