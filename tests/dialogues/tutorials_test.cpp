@@ -27,17 +27,7 @@ using qp::TutorialHeatwave;
 class TutorialSeams : public qptest::DialogueTest {
  protected:
   void SetUp() override {
-    qp::ButtonOptions o;
-    o.baseName = "gfx/btn/clear_btn";
-    o.defaultW = 64;
-    o.defaultH = 64;
-    o.x = 300;
-    o.y = 700;
-    o.onEvent = [this](const qp::ButtonEvent& e, qp::Button&) {
-      boardTaps += e.phase == "release";
-      return true;
-    };
-    boardButton = qp::ui::newButton(host->sceneGroup(), o);
+    boardButton = addBoardButton(300, 700, boardTaps);
     overlay = qp::TypeOverlay::create(host->sceneGroup(), "qx", false, host->ref());
     host->overlay = overlay.get();
   }
