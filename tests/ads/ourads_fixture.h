@@ -48,14 +48,8 @@ inline const Screen kScreens[] = {
 // clang-format on
 
 inline qptest::AppFixture::Options options(const Screen& s) {
-  qptest::AppFixture::Options o;
-  o.device.windowW = s.windowW;
-  o.device.windowH = s.windowH;
+  qptest::AppFixture::Options o = qptest::window(s.windowW, s.windowH, s.insets);
   o.device.osVersion = s.osVersion;
-  if (s.insets) {
-    o.device.insetTop = 44;
-    o.device.insetBottom = 34;
-  }
   return o;
 }
 
