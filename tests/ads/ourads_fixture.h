@@ -119,11 +119,8 @@ class OwnAdsInTheGame : public qptest::GameSceneTest {
 
   // Ready for the ads at the end of a puzzle from level 10 on: no rate prompt, no streak, no host.
   void endOfPuzzleOffersAnAd() {
-    qp::PrefMgr& p = *a().prefObject;
-    p.setPref("hideRateGameDialogue", true);
-    p.setPref("tobrinAppearAtGameEnd", 999);
-    p.setPref("streakInitialized", true);
-    p.addDateToStreak(qp::todayShortDate());
+    noEndOfPuzzlePrompts();
+    a().prefObject->setPref("tobrinAppearAtGameEnd", 999);
     quiet();
   }
   // Solves the puzzle on the board and lets the end-of-puzzle dialogue make its request.

@@ -7,6 +7,7 @@
 #include "dialogues/di_endgame.h"
 #include "dialogues/di_iconalert.h"
 #include "dialogues/di_skipping.h"
+#include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
 #include "frame/prefMgr.h"
@@ -91,6 +92,13 @@ void GameSceneTest::quiet() {
     a().prefObject->isFirstOfNewType(t);
   a().prefObject->setPref("showDefBeforeNewType", false);
   a().prefObject->setPref("remindAboutShaking", "100000");
+}
+
+void GameSceneTest::noEndOfPuzzlePrompts() {
+  qp::PrefMgr& p = *a().prefObject;
+  p.setPref("hideRateGameDialogue", true);
+  p.setPref("streakInitialized", true);
+  p.addDateToStreak(qp::todayShortDate());
 }
 
 void GameSceneTest::completeUpTo(int n) {
