@@ -19,6 +19,7 @@
 #include "play/contentMgr.h"
 #include "play/letterGroup.h"
 #include "play/letterSquare.h"
+#include "support/touch.h"
 #include "ui/button_ui.h"
 #include "ui/ui.h"
 
@@ -180,14 +181,7 @@ qp::Gamescreen* GameSceneTest::scene() {
 }
 
 bool GameSceneTest::tapObject(const plat::DisplayObject* obj) {
-  if (!obj || !obj->visibleOnStage()) return false;
-  const plat::Bounds b = obj->stageBounds();
-  const float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
-  f.plat().input.touch(plat::TouchPhase::Began, cx, cy);
-  f.frames(1);
-  f.plat().input.touch(plat::TouchPhase::Ended, cx, cy);
-  f.frames(1);
-  return true;
+  return qptest::tapObject(f.plat(), obj);
 }
 
 bool GameSceneTest::tapName(const std::string& name) {
