@@ -201,8 +201,4 @@ void DiHelpermenu::tappedBack() {
   if (GameDialogueHost* host = parent_.get()) host->closedHelperMenuCheckForVideo(*this);
 }
 
-void DiHelpermenu::remove() {
-  Dialogue::remove();
-}
-
 }  // namespace qp
