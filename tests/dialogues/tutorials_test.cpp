@@ -289,7 +289,7 @@ TEST_F(TutorialScripts, HeatWavePanelsSlideOnTheirRowsAndTheScriptRunsToItsEnd) 
   EXPECT_NEAR(arrow.movearray[3], 140 + dy, 1e-3);
   EXPECT_EQ(arrow.img->rotation, 120.f);
 
-  advance(6000 - now() + 50);  // setFirstClickable: panel1 blinks
+  advance(6000 - now() + 50);  // the opening asks for a tap: panel1 blinks
   ASSERT_TRUE(t->touchable);
   advance(650);
   EXPECT_NEAR(t->panel("panel1")->alpha, 0.3f, 0.03);
