@@ -6,15 +6,10 @@
 #include <string_view>
 
 #include "frame/prefMgr.h"
-#include "platform/system/log.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    plat::log::setSink([](const std::string&) {}, false);
-    return true;
-  }();
-  (void)quiet;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text = qpfuzz::quietText(data, size);
 
   std::optional<qp::PrefMap> read = qp::parsePrefText(text);
   if (!read) return 0;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "frame/arrayUtils.h"
-#include "platform/system/log.h"
+#include "fuzz_input.h"
 #include "play/xml_parse.h"
 
 namespace {
@@ -55,12 +55,7 @@ std::string escaped(std::string_view v) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    plat::log::setSink([](const std::string&) {}, false);
-    return true;
-  }();
-  (void)quiet;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text = qpfuzz::quietText(data, size);
   const qp::PuzzleRecord r = qp::parseQuilXML(text, size % 7 == 0);
   const qp::Playability p = qp::isPlayablePuzzle(r);
   if (p.playable != p.reason.empty()) __builtin_trap();

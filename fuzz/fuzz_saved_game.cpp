@@ -6,16 +6,11 @@
 #include <string_view>
 
 #include "frame/saveGameMgr.h"
+#include "fuzz_input.h"
 #include "platform/io/json_util.h"
-#include "platform/system/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    plat::log::setSink([](const std::string&) {}, false);
-    return true;
-  }();
-  (void)quiet;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::string_view text = qpfuzz::quietText(data, size);
   constexpr qp::LevelRange kList{1, 401};
 
   for (const qp::LevelRange& levels : {kList, qp::kAnyLevelString}) {

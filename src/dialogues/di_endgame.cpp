@@ -30,13 +30,7 @@ namespace qp {
 namespace {
 
 plat::Text* recordText(plat::Group* parent, const std::string& text, const Record& r, float x) {
-  plat::Text::Style s;
-  s.font = r.strOr("font", uienv::Constants().Franklin);
-  s.size = float(r.numOr("fontsize", 36));
-  const Rgba c = r.color01("textcolor");
-  s.color = {float(c[0]), float(c[1]), float(c[2]), float(c[3])};
-  s.align = plat::Align::Center;
-  return uienv::stage().newText(parent, text, x, float(r.numOr("y", 0)), s);
+  return uienv::stage().newText(parent, text, x, float(r.numOr("y", 0)), uienv::recordTextStyle(r, 36));
 }
 
 }  // namespace

@@ -28,12 +28,7 @@ constexpr Helper kHelpers[] = {{"showletters", "showlettersbtn", "ConsumedHintLe
 constexpr float kCentreLine = 270;  // the panel's centre line, from its left edge
 
 plat::Text::Style styleOf(const Record& r) {
-  plat::Text::Style s;
-  s.font = r.strOr("font", uienv::Constants().Franklin);
-  s.size = float(r.numOr("fontsize", 30));
-  const Rgba c = r.color01("textcolor");
-  s.color = {float(c[0]), float(c[1]), float(c[2]), float(c[3])};
-  s.align = plat::Align::Center;
+  plat::Text::Style s = uienv::recordTextStyle(r, 30);
   s.halfScale = true;
   return s;
 }
@@ -204,10 +199,6 @@ void DiHelpermenu::tappedBack() {
   beginTransition("out", true);
   toggleButtons(false);
   if (GameDialogueHost* host = parent_.get()) host->closedHelperMenuCheckForVideo(*this);
-}
-
-void DiHelpermenu::remove() {
-  Dialogue::remove();
 }
 
 }  // namespace qp

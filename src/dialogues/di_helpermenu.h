@@ -38,7 +38,6 @@ class DiHelpermenu : public Dialogue {
 
   // The cancel button and the three helpers together.
   void toggleButtons(bool on) override;
-  void remove() override;
 
   // The release of a helper (by id) and of the cancel button.
   void tappedHelper(const std::string& id);

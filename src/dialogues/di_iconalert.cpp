@@ -182,8 +182,4 @@ void DiIconalert::fadeEnded(const std::string& dir) {
   if (dir == "in") setActive();
 }
 
-void DiIconalert::remove() {
-  Dialogue::remove();
-}
-
 }  // namespace qp

@@ -58,7 +58,6 @@ class DiIconalert : public Dialogue {
   void setActive();
   // All buttons inactive.
   void setInactive();
-  void remove() override;
 
   // Fields of the alert.
   IconAlertContent params;

@@ -169,14 +169,10 @@ namespace {
 
 plat::Text* boxText(plat::Group* g, const std::string& s, const Record& r, float x, float y, float w,
                     float h) {
-  plat::Text::Style st;
-  st.font = r.strOr("font", uienv::Constants().Franklin);
-  st.size = float(r.numOr("fontsize", 24));
-  const Rgba c = r.color01("textcolor");
-  st.color = {float(c[0]), float(c[1]), float(c[2]), float(c[3])};
+  plat::Text::Style st = uienv::recordTextStyle(r, 24);
   st.boxWidth = w;
   st.boxHeight = h;
-  st.align = r.strOr("textalign", "center") == "left" ? plat::Align::Left : plat::Align::Center;
+  if (r.strOr("textalign", "center") == "left") st.align = plat::Align::Left;
   return uienv::stage().newText(g, s, x, y, st);
 }
 

@@ -13,12 +13,7 @@ namespace qp {
 namespace {
 
 plat::Text::Style styleOf(const Record& r, float boxWidth) {
-  plat::Text::Style s;
-  s.font = r.strOr("font", uienv::Constants().Franklin);
-  s.size = float(r.numOr("fontsize", 28));
-  const Rgba c = r.color01("textcolor");
-  s.color = {float(c[0]), float(c[1]), float(c[2]), float(c[3])};
-  s.align = plat::Align::Center;
+  plat::Text::Style s = uienv::recordTextStyle(r, 28);
   s.boxWidth = boxWidth;
   return s;
 }

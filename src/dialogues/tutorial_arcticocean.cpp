@@ -36,26 +36,12 @@ void TutorialArcticocean::firstCommandSet() {
   makePanel("panel3", "midtop", "The top picture is \"compound\".");
   addArrow("panel3", "arrow1", -280, -70, 60, 40);
   addArrow("panel3", "arrow2", 280, -70, 300, 40);
-  slideInFromLeft("panel1", 500);
-  slideInFromLeft("panel2", 1200);
-  slideInFromLeft("panel3", 2400);
-  delay("step", 6000, [this] { setFirstClickable(); });
-}
-
-void TutorialArcticocean::setFirstClickable() {
-  touchable = true;
-  setPanelText("panel1", "TAP TO CONTINUE");
-  blinkPanelSet("panel1");
-  showHandCursor(40);
+  slideInOpening(40);
 }
 
 void TutorialArcticocean::secondCommandSet() {
   currStep = 2;
-  touchable = false;
-  stopBlink("panel1");
-  slideRightAndKill("panel1", 0);
-  slideRightAndKill("panel3", 800);
-  slideRightAndKill("panel2", 1600);
+  clearOpening();
   makePanel("panel4", "top", "Sound out the first word.");
   makePanel("panel5", "midtop", "ARK  +  TICK  =  ARCTIC");
   makePanel("panel6", "bot", "I'll make the first word.");

@@ -30,7 +30,6 @@ class TutorialArcticocean : public TutorialStage {
 
  private:
   void firstCommandSet();
-  void setFirstClickable();
   void secondCommandSet();
   void makeWordArctic();
   void activateAfterArctic();

@@ -401,6 +401,26 @@ void TutorialStage::remove() {
   bkg.reset();
 }
 
+void TutorialStage::slideInOpening(float handInsetFromRight) {
+  slideInFromLeft("panel1", 500);
+  slideInFromLeft("panel2", 1200);
+  slideInFromLeft("panel3", 2400);
+  delay("step", 6000, [this, handInsetFromRight] {
+    touchable = true;
+    setPanelText("panel1", "TAP TO CONTINUE");
+    blinkPanelSet("panel1");
+    showHandCursor(handInsetFromRight);
+  });
+}
+
+void TutorialStage::clearOpening() {
+  touchable = false;
+  stopBlink("panel1");
+  slideRightAndKill("panel1", 0);
+  slideRightAndKill("panel3", 800);
+  slideRightAndKill("panel2", 1600);
+}
+
 // ---------------------------------------------------------------- the heat-wave script
 
 TutorialHeatwave* TutorialHeatwave::create(plat::Group* parent, GameDialogueHostRef gameScreen) {
@@ -438,26 +458,12 @@ void TutorialHeatwave::firstCommandSet() {
   makePanel("panel3", "mid", "And each has a 2 word answer.");
   addArrow("panel3", "arrow1", -178, notch ? 57 : 53, 90, 30);
   addArrow("panel3", "arrow2", 178, notch ? 135 : 119, 270, 30);
-  slideInFromLeft("panel1", 500);
-  slideInFromLeft("panel2", 1200);
-  slideInFromLeft("panel3", 2400);
-  delay("step", 6000, [this] { setFirstClickable(); });
-}
-
-void TutorialHeatwave::setFirstClickable() {
-  touchable = true;
-  setPanelText("panel1", "TAP TO CONTINUE");
-  blinkPanelSet("panel1");
-  showHandCursor(60);
+  slideInOpening(60);
 }
 
 void TutorialHeatwave::showTypeCommandSet() {
   currStep = 2;
-  touchable = false;
-  stopBlink("panel1");
-  slideRightAndKill("panel1", 0);
-  slideRightAndKill("panel3", 800);
-  slideRightAndKill("panel2", 1600);
+  clearOpening();
   makePanel("panel4", "top", "Every puzzle has a \"type.\"");
   makePanel("panel5", "mid", "Tap the corner for \"type\" info.");
   addArrow("panel5", "arrow1", 170, -450, 45, 40);

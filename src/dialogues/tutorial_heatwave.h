@@ -109,6 +109,11 @@ class TutorialStage : public plat::Group {
   // The hand cursor shown near the right end of the bottom panel, circling there.
   void showHandCursor(float insetFromRight);
   void removeHandCursor();
+  // The opening both scripts share: "panel1" (the title, on the bottom row), "panel2" and
+  // "panel3" slide in; 6000 ms later the title asks for a tap and the hand cursor shows.
+  void slideInOpening(float handInsetFromRight);
+  // The first tap's answer: the opening's panels leave (the title first) and taps wait again.
+  void clearOpening();
   // The host figure slides in from the right; 4000 ms after, it leaves to the lower right and
   // then calls tobrinOut.
   void slideTobrinFromRight(std::function<void()> tobrinOut = {});
@@ -151,7 +156,6 @@ class TutorialHeatwave : public TutorialStage {
 
  private:
   void firstCommandSet();
-  void setFirstClickable();
   void showTypeCommandSet();
   void cursorClickTypeButton();
   void triggerTypeButtonPress();

@@ -300,6 +300,14 @@ void Gamescreen::detectTutorial() {
   arcticOceanTutorial = ans == std::vector<std::string>{"ARCTIC", "OCEAN"};
 }
 
+void Gamescreen::startDetectedTutorial() {
+  if (heatWaveTutorial)
+    addHeatWaveTutorial();
+  else
+    addArcticOceanTutorial();
+  if (LetterGroup* b = letterGroup()) b->possiblyStopMenuStarSpin();
+}
+
 void Gamescreen::waitFramesThen(std::function<void()> fn) {
   stopFrameWait();
   frameCounter = 0;
@@ -324,13 +332,7 @@ void Gamescreen::startOfPlayFresh() {
   if (LetterGroup* b = letterGroup()) b->setUpButtonPop();
   detectTutorial();
   if (heatWaveTutorial || arcticOceanTutorial) {
-    waitFramesThen([this] {
-      if (heatWaveTutorial)
-        addHeatWaveTutorial();
-      else
-        addArcticOceanTutorial();
-      if (LetterGroup* b = letterGroup()) b->possiblyStopMenuStarSpin();
-    });
+    waitFramesThen([this] { startDetectedTutorial(); });
     return;
   }
   if (a.prefObject->isFirstOfNewType(type)) {
@@ -357,11 +359,7 @@ void Gamescreen::startOfPlayNext() {
   const std::string& type = puzzleData.PuzzleType;
   detectTutorial();
   if (heatWaveTutorial || arcticOceanTutorial) {
-    if (heatWaveTutorial)
-      addHeatWaveTutorial();
-    else
-      addArcticOceanTutorial();
-    if (LetterGroup* b = letterGroup()) b->possiblyStopMenuStarSpin();
+    startDetectedTutorial();
     return;
   }
   refreshStatusDisplay();

@@ -235,6 +235,8 @@ class Gamescreen : public plat::Scene,
   void startOfPlayFresh();
   void startOfPlayNext();
   void detectTutorial();
+  // Puts on the tutorial detectTutorial() found and stops the menu star's spin.
+  void startDetectedTutorial();
   void waitFramesThen(std::function<void()> fn);
   void stopFrameWait();
   void applyNotch();
@@ -246,6 +248,8 @@ class Gamescreen : public plat::Scene,
   void showNewTypeAlert();
   void showEarnCoinsPrompt();
   void tobrinFigureOut();
+  // The host figure's move to (x, y), held in tobrinTween_; arrived runs when it gets there.
+  void moveTobrinFigure(plat::Image* img, float x, float y, std::function<void()> arrived = {});
   void openTobrinHintPanel();
   void beginCapture();
   void composeCapture();

@@ -301,16 +301,7 @@ void Gamescreen::showTobrinHintPullout() {
   img->x = fx;
   img->y = fy;
   tobrinFigure_ = img;
-  tobrinPosition_ = "moving";
-  plat::TweenParams tp;
-  tp.time = kTobrinMoveMs;
-  tp.easing = plat::Easing::InOutQuad;
-  tp.x = tx;
-  tp.y = ty;
-  tp.onComplete = [this, alive = watch()] {
-    if (alive.alive()) tobrinTween_ = 0;
-  };
-  tobrinTween_ = rt().tweens().to(img, tp);
+  moveTobrinFigure(img, tx, ty);
   tobrinOutTimer_ = rt().after(
       kTobrinOutMs, [this] { tobrinFigureOut(); }, watch());
   hintPanelTimer_ = rt().after(
@@ -333,18 +324,24 @@ void Gamescreen::tobrinFigureOut() {
   } else {
     tx = img->x + 500, ty = img->y + 150;
   }
+  plat::Ref<plat::Image> ref(img);
+  moveTobrinFigure(img, tx, ty, [this, ref] {
+    tobrinPosition_.clear();
+    if (plat::Image* i = ref.get()) i->removeSelf();
+  });
+}
+
+void Gamescreen::moveTobrinFigure(plat::Image* img, float x, float y, std::function<void()> arrived) {
   tobrinPosition_ = "moving";
   plat::TweenParams tp;
   tp.time = kTobrinMoveMs;
   tp.easing = plat::Easing::InOutQuad;
-  tp.x = tx;
-  tp.y = ty;
-  plat::Ref<plat::Image> ref(img);
-  tp.onComplete = [this, ref, alive = watch()] {
+  tp.x = x;
+  tp.y = y;
+  tp.onComplete = [this, alive = watch(), arrived = std::move(arrived)] {
     if (!alive.alive()) return;
     tobrinTween_ = 0;
-    tobrinPosition_.clear();
-    if (plat::Image* i = ref.get()) i->removeSelf();
+    if (arrived) arrived();
   };
   tobrinTween_ = rt().tweens().to(img, tp);
 }

@@ -66,4 +66,14 @@ std::string anchorMode() {
   return GBL().getString("anchors");
 }
 
+plat::Text::Style recordTextStyle(const Record& r, float defaultSize) {
+  plat::Text::Style s;
+  s.font = r.strOr("font", Constants().Franklin);
+  s.size = float(r.numOr("fontsize", defaultSize));
+  const Rgba c = r.color01("textcolor");
+  s.color = {float(c[0]), float(c[1]), float(c[2]), float(c[3])};
+  s.align = plat::Align::Center;
+  return s;
+}
+
 }  // namespace qp::uienv

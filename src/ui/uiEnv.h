@@ -20,6 +20,7 @@ namespace qp {
 class GlobalHolder;
 class ConstantsHolder;
 class ContentMgr;
+class Record;
 
 namespace uienv {
 
@@ -32,6 +33,10 @@ ContentMgr* contentMgr();
 
 // Plays a named sound through the sound player (silent when sound is off or the name unknown).
 void playSound(const std::string& name);
+
+// A layout record's text style, centred: its "font" (Franklin when it names none), its
+// "fontsize" (defaultSize when none) and its "textcolor".
+plat::Text::Style recordTextStyle(const Record& r, float defaultSize);
 
 // Start-up's anchor switch: exactly "topleft" selects the top-left corner, anything else the
 // centre; the mode is recorded under the GBL key "anchors".

@@ -14,14 +14,7 @@
 
 namespace adtest {
 
-inline qptest::AppFixture::Options device(plat::PlatformKind kind, std::string osVersion = "11",
-                                          bool simulator = false) {
-  qptest::AppFixture::Options o;
-  o.device.platform = kind;
-  o.device.osVersion = std::move(osVersion);
-  o.device.simulator = simulator;
-  return o;
-}
+using qptest::device;
 
 struct HostScreen : qp::AdParentScreen {
   plat::Group* adGroup() override { return nullptr; }

@@ -48,14 +48,8 @@ inline const Screen kScreens[] = {
 // clang-format on
 
 inline qptest::AppFixture::Options options(const Screen& s) {
-  qptest::AppFixture::Options o;
-  o.device.windowW = s.windowW;
-  o.device.windowH = s.windowH;
+  qptest::AppFixture::Options o = qptest::window(s.windowW, s.windowH, s.insets);
   o.device.osVersion = s.osVersion;
-  if (s.insets) {
-    o.device.insetTop = 44;
-    o.device.insetBottom = 34;
-  }
   return o;
 }
 
@@ -125,11 +119,8 @@ class OwnAdsInTheGame : public qptest::GameSceneTest {
 
   // Ready for the ads at the end of a puzzle from level 10 on: no rate prompt, no streak, no host.
   void endOfPuzzleOffersAnAd() {
-    qp::PrefMgr& p = *a().prefObject;
-    p.setPref("hideRateGameDialogue", true);
-    p.setPref("tobrinAppearAtGameEnd", 999);
-    p.setPref("streakInitialized", true);
-    p.addDateToStreak(qp::todayShortDate());
+    noEndOfPuzzlePrompts();
+    a().prefObject->setPref("tobrinAppearAtGameEnd", 999);
     quiet();
   }
   // Solves the puzzle on the board and lets the end-of-puzzle dialogue make its request.

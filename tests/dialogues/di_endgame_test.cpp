@@ -179,17 +179,7 @@ TEST_F(DiEndgameSeam, TheLevelNumberShrinksFromThreeDigitsAndRisesFromFour) {
 
 TEST_F(DiEndgameSeam, ItsBackdropSwallowsTouchesMeantForTheBoard) {
   int pressed = 0;
-  qp::ButtonOptions o;
-  o.baseName = "gfx/btn/clear_btn";
-  o.defaultW = 64;
-  o.defaultH = 64;
-  o.x = 40;
-  o.y = 900;
-  o.onEvent = [&](const qp::ButtonEvent& e, qp::Button&) {
-    pressed += e.phase == "release";
-    return true;
-  };
-  qp::Button* under = qp::ui::newButton(host->sceneGroup(), o);
+  qp::Button* under = addBoardButton(40, 900, pressed);
   open(4);
   advance(400);
   ASSERT_TRUE(tapObject(under));

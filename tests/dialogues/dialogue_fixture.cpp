@@ -13,6 +13,7 @@
 #include "play/contentMgr.h"
 #include "support/touch.h"
 #include "ui/statusBar.h"
+#include "ui/ui.h"
 #include "ui/uiEnv.h"
 
 namespace qptest {
@@ -145,6 +146,20 @@ void DialogueTest::setProgress(int completed, int c) {
 
 qp::StatusBar* DialogueTest::makeStatusBar() {
   return qp::StatusBar::create(host->sceneGroup(), qp::StatusBarParent{}, "game", 0, "qx");
+}
+
+qp::Button* DialogueTest::addBoardButton(float x, float y, int& presses) {
+  qp::ButtonOptions o;
+  o.baseName = "gfx/btn/clear_btn";
+  o.defaultW = 64;
+  o.defaultH = 64;
+  o.x = x;
+  o.y = y;
+  o.onEvent = [&presses](const qp::ButtonEvent& e, qp::Button&) {
+    presses += e.phase == "release";
+    return true;
+  };
+  return qp::ui::newButton(host->sceneGroup(), std::move(o));
 }
 
 }  // namespace qptest

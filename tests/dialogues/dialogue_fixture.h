@@ -20,8 +20,9 @@
 #include "support/app_fixture.h"
 
 namespace qp {
+class Button;
 class StatusBar;
-}
+}  // namespace qp
 
 namespace qptest {
 
@@ -129,6 +130,9 @@ class DialogueTest : public ::testing::Test {
   void setProgress(int completed, int coins);
   // A status bar for the game, on top of the host's group.
   qp::StatusBar* makeStatusBar();
+  // A stand-in for one of the board's buttons, on the host's group under every dialogue: a 64
+  // point button at (x, y) that counts its releases in presses.
+  qp::Button* addBoardButton(float x, float y, int& presses);
 
   AppFixture f;
   std::unique_ptr<qp::App> game;

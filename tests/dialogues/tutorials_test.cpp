@@ -27,17 +27,7 @@ using qp::TutorialHeatwave;
 class TutorialSeams : public qptest::DialogueTest {
  protected:
   void SetUp() override {
-    qp::ButtonOptions o;
-    o.baseName = "gfx/btn/clear_btn";
-    o.defaultW = 64;
-    o.defaultH = 64;
-    o.x = 300;
-    o.y = 700;
-    o.onEvent = [this](const qp::ButtonEvent& e, qp::Button&) {
-      boardTaps += e.phase == "release";
-      return true;
-    };
-    boardButton = qp::ui::newButton(host->sceneGroup(), o);
+    boardButton = addBoardButton(300, 700, boardTaps);
     overlay = qp::TypeOverlay::create(host->sceneGroup(), "qx", false, host->ref());
     host->overlay = overlay.get();
   }
@@ -299,7 +289,7 @@ TEST_F(TutorialScripts, HeatWavePanelsSlideOnTheirRowsAndTheScriptRunsToItsEnd) 
   EXPECT_NEAR(arrow.movearray[3], 140 + dy, 1e-3);
   EXPECT_EQ(arrow.img->rotation, 120.f);
 
-  advance(6000 - now() + 50);  // setFirstClickable: panel1 blinks
+  advance(6000 - now() + 50);  // the opening asks for a tap: panel1 blinks
   ASSERT_TRUE(t->touchable);
   advance(650);
   EXPECT_NEAR(t->panel("panel1")->alpha, 0.3f, 0.03);

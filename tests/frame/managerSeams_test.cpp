@@ -19,13 +19,7 @@ namespace {
 
 using plat::PlatformKind;
 
-qptest::AppFixture::Options device(PlatformKind kind, std::string osVersion = "11", bool simulator = false) {
-  qptest::AppFixture::Options o;
-  o.device.platform = kind;
-  o.device.osVersion = std::move(osVersion);
-  o.device.simulator = simulator;
-  return o;
-}
+using qptest::device;
 
 // ---------------------------------------------------------------- cloud sync
 

@@ -17,6 +17,7 @@
 #include "platform/io/files.h"
 #include "platform/platform.h"
 #include "support/app_fixture.h"
+#include "support/touch.h"
 
 namespace {
 
@@ -78,11 +79,7 @@ class FirstScenes : public ::testing::Test {
     auto* o = find(name);
     ASSERT_NE(o, nullptr) << name;
     const plat::Bounds b = o->stageBounds();
-    const float x = (b.xMin + b.xMax) / 2, y = (b.yMin + b.yMax) / 2;
-    fx.plat().input.touch(plat::TouchPhase::Began, x, y);
-    fx.frames(1);
-    fx.plat().input.touch(plat::TouchPhase::Ended, x, y);
-    fx.frames(1);
+    qptest::tap(fx.plat(), (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
   }
   bool anyOpeningPart() {
     for (std::string n : {"opening_background", "opening_glow"})

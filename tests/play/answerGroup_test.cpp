@@ -24,6 +24,7 @@
 #include "play/oneAnswer.h"
 #include "play/xml_parse.h"
 #include "support/app_fixture.h"
+#include "support/touch.h"
 #include "ui/flyLetter.h"
 #include "ui/ui.h"
 #include "ui/uiEnv.h"
@@ -404,11 +405,7 @@ TEST_F(AnswerGroupTest, TappingAWordLetterTakesItBackOnlyWhileActive) {
   for (qp::Button* b : rows->activeAnswerObjects()) b->isVisible = true;
   auto tapLetter = [&](const std::string& name) {
     const plat::Bounds bb = rows->activeLetter(name)->stageBounds();
-    const float cx = (bb.xMin + bb.xMax) / 2, cy = (bb.yMin + bb.yMax) / 2;
-    f.plat().input.touch(plat::TouchPhase::Began, cx, cy);
-    f.frames(1);
-    f.plat().input.touch(plat::TouchPhase::Ended, cx, cy);
-    f.frames(1);
+    qptest::tap(f.plat(), (bb.xMin + bb.xMax) / 2, (bb.yMin + bb.yMax) / 2);
   };
   rows->setInActive();
   EXPECT_FALSE(rows->activeLetter("let_1")->returnButtonActive());

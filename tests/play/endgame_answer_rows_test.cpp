@@ -41,12 +41,9 @@ class HyphenatedEndRows : public qptest::GameSceneTest, public ::testing::WithPa
 
 TEST_P(HyphenatedEndRows, DrawTheBoardsLayoutWithTheHyphenOneStepOn) {
   const bool notch = GetParam();
-  qp::PrefMgr& p = *a().prefObject;
   // No streak panel or offer takes the rows away while they are measured.
-  p.setPref("hideRateGameDialogue", true);
-  p.setPref("tobrinAppearAtGameEnd", 99);
-  p.setPref("streakInitialized", true);
-  p.addDateToStreak(qp::todayShortDate());
+  noEndOfPuzzlePrompts();
+  a().prefObject->setPref("tobrinAppearAtGameEnd", 99);
   quiet();
   completeUpTo(kLevel - 1);
   a().GBL->set("iPhoneX", notch ? "true" : "false");

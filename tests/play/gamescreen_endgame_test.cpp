@@ -25,10 +25,8 @@ TEST_F(EndOfPuzzleVideo, AThankYouAnsweredAfterTheDialogueWentRefreshesTheScenes
   p.setPref("bannerAdOrder", "qxo\nnone\nalvideo");
   a().adMgr->getParseAdOrder();
   f.advance(40000);  // the networks' first delayed loads run
-  p.setPref("hideRateGameDialogue", true);
+  noEndOfPuzzlePrompts();
   p.setPref("tobrinAppearAtGameEnd", 99);
-  p.setPref("streakInitialized", true);
-  p.addDateToStreak(qp::todayShortDate());
   quiet();
   completeUpTo(14);
   qp::Gamescreen* s = enter();
@@ -84,9 +82,7 @@ TEST_F(EndOfPuzzleAds, ThirtyPuzzlesFromLevelTen) {
   p.setPref("bannerAdOrder", "admobbanner\nadmobinterstitial\nalvideo");
   a().adMgr->getParseAdOrder();
   f.advance(40000);  // the networks' first delayed loads run
-  p.setPref("hideRateGameDialogue", true);
-  p.setPref("streakInitialized", true);
-  p.addDateToStreak(qp::todayShortDate());
+  noEndOfPuzzlePrompts();
   quiet();
   completeUpTo(9);
   qp::Gamescreen* s = enter();

@@ -7,6 +7,7 @@
 #include "dialogues/di_endgame.h"
 #include "dialogues/di_iconalert.h"
 #include "dialogues/di_skipping.h"
+#include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
 #include "frame/prefMgr.h"
@@ -18,6 +19,7 @@
 #include "play/contentMgr.h"
 #include "play/letterGroup.h"
 #include "play/letterSquare.h"
+#include "support/touch.h"
 #include "ui/button_ui.h"
 #include "ui/ui.h"
 
@@ -91,6 +93,13 @@ void GameSceneTest::quiet() {
     a().prefObject->isFirstOfNewType(t);
   a().prefObject->setPref("showDefBeforeNewType", false);
   a().prefObject->setPref("remindAboutShaking", "100000");
+}
+
+void GameSceneTest::noEndOfPuzzlePrompts() {
+  qp::PrefMgr& p = *a().prefObject;
+  p.setPref("hideRateGameDialogue", true);
+  p.setPref("streakInitialized", true);
+  p.addDateToStreak(qp::todayShortDate());
 }
 
 void GameSceneTest::completeUpTo(int n) {
@@ -172,14 +181,7 @@ qp::Gamescreen* GameSceneTest::scene() {
 }
 
 bool GameSceneTest::tapObject(const plat::DisplayObject* obj) {
-  if (!obj || !obj->visibleOnStage()) return false;
-  const plat::Bounds b = obj->stageBounds();
-  const float cx = (b.xMin + b.xMax) / 2, cy = (b.yMin + b.yMax) / 2;
-  f.plat().input.touch(plat::TouchPhase::Began, cx, cy);
-  f.frames(1);
-  f.plat().input.touch(plat::TouchPhase::Ended, cx, cy);
-  f.frames(1);
-  return true;
+  return qptest::tapObject(f.plat(), obj);
 }
 
 bool GameSceneTest::tapName(const std::string& name) {

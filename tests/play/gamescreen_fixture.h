@@ -47,6 +47,9 @@ class GameSceneTest : public ::testing::Test {
 
   // Every type met, no definition card, no shake reminder: a puzzle starts with plain play.
   void quiet();
+  // The end of a puzzle brings no prompt of its own: no rate question, and the streak begun with
+  // today in it (no streak panel).
+  void noEndOfPuzzlePrompts();
   // Records levels 1..n as completed, so that the next puzzle in order is n + 1.
   void completeUpTo(int n);
   // A saved record of level n with the word in progress typed from these tiles ("let_001", ...)

@@ -17,6 +17,25 @@ AppFixture::Options AppFixture::appleDevice() {
   return o;
 }
 
+AppFixture::Options device(plat::PlatformKind kind, std::string osVersion, bool simulator) {
+  AppFixture::Options o;
+  o.device.platform = kind;
+  o.device.osVersion = std::move(osVersion);
+  o.device.simulator = simulator;
+  return o;
+}
+
+AppFixture::Options window(int w, int h, bool notched) {
+  AppFixture::Options o;
+  o.device.windowW = w;
+  o.device.windowH = h;
+  if (notched) {
+    o.device.insetTop = 44;
+    o.device.insetBottom = 34;
+  }
+  return o;
+}
+
 AppFixture::AppFixture() : AppFixture(Options{}) {}
 
 AppFixture::AppFixture(Options o) : options_(std::move(o)) {

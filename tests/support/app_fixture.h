@@ -85,4 +85,9 @@ class AppFixture {
   std::unique_ptr<qp::ConstantsHolder> constants_;
 };
 
+// A device of that kind and system version (a real one unless simulator).
+AppFixture::Options device(plat::PlatformKind kind, std::string osVersion = "11", bool simulator = false);
+// A window of w x h points, with a notch's insets (44 at the top, 34 at the bottom) when notched.
+AppFixture::Options window(int w, int h, bool notched);
+
 }  // namespace qptest

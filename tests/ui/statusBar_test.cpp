@@ -297,18 +297,9 @@ struct ScreenShape {
 
 class StatusBarOnScreens : public qptest::GameSceneTest, public ::testing::WithParamInterface<ScreenShape> {
  protected:
-  StatusBarOnScreens() : GameSceneTest(options(GetParam())) {
+  StatusBarOnScreens()
+      : GameSceneTest(qptest::window(GetParam().windowW, GetParam().windowH, GetParam().notch)) {
     a().GBL->set("iPhoneX", GetParam().notch ? "true" : "false");
-  }
-  static qptest::AppFixture::Options options(const ScreenShape& s) {
-    qptest::AppFixture::Options o;
-    o.device.windowW = s.windowW;
-    o.device.windowH = s.windowH;
-    if (s.notch) {
-      o.device.insetTop = 44;
-      o.device.insetBottom = 34;
-    }
-    return o;
   }
   // Left to right: back button, level display, badge (when there is one), coin display, apart
   // and on the screen.

@@ -451,26 +451,30 @@ Http::~Http() {
   impl_->shutdown();
 }
 
-std::uint64_t Http::request(const std::string& url, Listener listener, RequestOptions opts) {
+namespace {
+
+// A transfer as the caller asked for it; cap is the size limit when the options give none.
+std::unique_ptr<Transfer> newTransfer(const std::string& url, Http::Listener listener, RequestOptions opts,
+                                      std::size_t cap) {
   auto t = std::make_unique<Transfer>();
   t->url = url;
-  t->listener = std::make_shared<Listener>(std::move(listener));
+  t->listener = std::make_shared<Http::Listener>(std::move(listener));
   t->owner = std::move(opts.owner);
   t->progress = opts.progress;
-  t->maxBytes = opts.maxBytes ? opts.maxBytes : kTextCap;
-  t->timeoutMs = opts.timeoutMs > 0 ? opts.timeoutMs : kDefaultTimeoutMs;
-  return impl_->start(std::move(t));
+  t->maxBytes = opts.maxBytes ? opts.maxBytes : cap;
+  t->timeoutMs = opts.timeoutMs > 0 ? opts.timeoutMs : Http::kDefaultTimeoutMs;
+  return t;
+}
+
+}  // namespace
+
+std::uint64_t Http::request(const std::string& url, Listener listener, RequestOptions opts) {
+  return impl_->start(newTransfer(url, std::move(listener), std::move(opts), kTextCap));
 }
 
 std::uint64_t Http::download(const std::string& url, const std::string& destPath, Listener listener,
                              RequestOptions opts) {
-  auto t = std::make_unique<Transfer>();
-  t->url = url;
-  t->listener = std::make_shared<Listener>(std::move(listener));
-  t->owner = std::move(opts.owner);
-  t->progress = opts.progress;
-  t->maxBytes = opts.maxBytes ? opts.maxBytes : kDownloadCap;
-  t->timeoutMs = opts.timeoutMs > 0 ? opts.timeoutMs : kDefaultTimeoutMs;
+  auto t = newTransfer(url, std::move(listener), std::move(opts), kDownloadCap);
   t->isDownload = true;
   t->destPath = destPath;
   return impl_->start(std::move(t));
