@@ -2,6 +2,7 @@
 // from them reads back as the same entries.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
