@@ -12,29 +12,15 @@
 #include "menus/menus_fixture.h"
 #include "platform/platform.h"
 #include "platform/script/tree_dump.h"
+#include "support/dump_nodes.h"
 
 namespace {
 
-using Json = plat::json::Json;
-
-// The first node of the dump (depth-first) that pred accepts.
-template <class P>
-const Json* findNode(const Json& n, const P& pred) {
-  if (pred(n)) return &n;
-  if (auto c = n.find("children"); c != n.end() && c->is_array())
-    for (const Json& k : *c)
-      if (const Json* hit = findNode(k, pred)) return hit;
-  return nullptr;
-}
+using qptest::dump::boundsOf;
+using Json = qptest::dump::Json;
 
 const Json* named(const Json& n, const std::string& name) {
-  return findNode(n, [&](const Json& k) { return k.value("name", "") == name; });
-}
-
-plat::Bounds boundsOf(const Json& n) {
-  const Json& b = n.at("bounds");
-  return {b.at("xMin").get<float>(), b.at("yMin").get<float>(), b.at("xMax").get<float>(),
-          b.at("yMax").get<float>()};
+  return qptest::dump::first(n, [&](const Json& k) { return k.value("name", "") == name; });
 }
 
 struct Window {
@@ -82,13 +68,13 @@ TEST_P(StatusBarFit, CoinsAtTheRightEdgeBackgroundAcrossTheWindowLevelDisplayWho
   ASSERT_NE(bar, nullptr);
   const Json* coins = named(*bar, "coindisplay");
   const Json* level = named(*bar, "leveldisplay");
-  const Json* bkg = findNode(
+  const Json* bkg = qptest::dump::first(
       *bar, [](const Json& k) { return k.value("image", "").find("top_menu_bar") != std::string::npos; });
   ASSERT_TRUE(coins && level && bkg);
-  const Json* coinBkg = findNode(*coins, [](const Json& k) {
+  const Json* coinBkg = qptest::dump::first(*coins, [](const Json& k) {
     return k.value("image", "").find("top_bar_coin_bkg") != std::string::npos;
   });
-  const Json* levelBkg = findNode(*level, [](const Json& k) {
+  const Json* levelBkg = qptest::dump::first(*level, [](const Json& k) {
     return k.value("image", "").find("top_bar_level_bkg") != std::string::npos;
   });
   ASSERT_TRUE(coinBkg && levelBkg);
