@@ -379,6 +379,14 @@ void DiEndgame::displayTobrinAtBottom() {
   t->y = notch ? 577.f : 269.f;
   t->name = "tobrin";
   tobrin = t;
+  // Over the praise, but behind the button row: at full size the figure stands where the
+  // continue button is, and a player must see the button while the host is there.
+  if (plat::Group* g = dialogue.get()) {
+    int below = -1;
+    for (Button* b : {shareGameGraphicBtn.get(), continueBtn.get(), videoBtn.get()})
+      if (b && b->parent() == g) below = below < 0 ? g->indexOf(b) : std::min(below, g->indexOf(b));
+    if (below >= 0) g->adopt(t, below);
+  }
   fadeDelay = rt().after(
       kTobrinDelayMs,
       [this] {

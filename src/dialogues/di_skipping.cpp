@@ -75,6 +75,7 @@ void DiSkipping::create(plat::Group& view) {
     bar->yScale *= kIPhoneXMultiple;
     bar->xScale *= kIPhoneXMultiple;  // (the bar's extra 40 points come from its notch offset)
   }
+  if (bar) bar->fitToVisibleArea();
 
   const Record& back = C.landing.at("statusbackbtn");
   ButtonOptions bo;

@@ -30,6 +30,12 @@ void Dialogue::beginTransition(const std::string& dir, bool removeAfter) {
   startAlpha = dir == "in" ? 0.f : 1.f;
   endAlpha = dir == "in" ? 1.f : 0.f;
   alpha = startAlpha;
+  if (dir == "in") {
+    // Its controls are meant to answer from the first frame, when it is still transparent.
+    hitTestableBefore_ = isHitTestable;
+    holdsHitTest_ = true;
+    isHitTestable = true;
+  }
   startTime = rt().now();
   // Owned by the dialogue: once it is removed the step never runs again.
   frameListener_ = rt().onFrame([this] { fadeStep(); }, watch());
@@ -61,6 +67,8 @@ void Dialogue::fadeStep() {
 void Dialogue::stopFade() {
   if (frameListener_) rt().removeFrameListener(frameListener_);
   frameListener_ = 0;
+  if (holdsHitTest_) isHitTestable = hitTestableBefore_;
+  holdsHitTest_ = false;
 }
 
 void Dialogue::remove() {

@@ -82,6 +82,8 @@ class Dialogue : public plat::Group {
   DialogueHostRef parent_;
   plat::ListenerId frameListener_ = 0;
   bool removedByCall_ = false;
+  // A fade-in starts at alpha 0, which takes no touches: the dialogue takes them meanwhile.
+  bool holdsHitTest_ = false, hitTestableBefore_ = false;
 };
 
 // Presses a control remotely as the back key does (three-image or typed button, toggle): its

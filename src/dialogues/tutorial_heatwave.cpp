@@ -84,18 +84,24 @@ void TutorialStage::removeTouchHandler() {
   touchOn_ = false;
 }
 
-float TutorialStage::rowY(const std::string& row) {
+float TutorialStage::rowY(const std::string& row) const {
   const ConstantsHolder& C = uienv::Constants();
   const Record& t = C.game.at("tutorial");
   if (row == "top") return float(t.num("topy"));
   if (row == "midtop") return float(t.num("topy") + 320);
   if (row == "mid") return float(t.num("midy"));
   const float y = float(t.num("boty") - C.kindleOffset + (hasNotch() ? 114 : 0));
-  // The row's panel stays whole on the screen.
-  return std::min(y, float(C.actualH) - float(t.num("height")) / 2);
+  // The row's panel stays whole on the screen: the screen's bottom edge taken in this stage's own
+  // frame, which a notched game scene draws scaled and lowered.
+  float bottom = float(C.actualH);
+  if (auto inv = stageTransform().inverse()) {
+    float x = 0;
+    inv->apply(0, float(C.actualH), x, bottom);
+  }
+  return std::min(y, bottom - float(t.num("height")) / 2);
 }
 
-std::pair<float, float> TutorialStage::handCursorRest(float insetFromRight) {
+std::pair<float, float> TutorialStage::handCursorRest(float insetFromRight) const {
   const ConstantsHolder& C = uienv::Constants();
   const float panelRight = std::floor(C.actualW / 2.f) + float(C.game.at("tutorial").num("width")) / 2;
   return {panelRight - insetFromRight, cursorYOnScreen(rowY("bot") - 30)};

@@ -81,10 +81,11 @@ class TutorialStage : public plat::Group {
   std::string panelText(const std::string& name) const;
   // The width a panel's line may take.
   static float panelTextWidth();
-  // "top", "midtop", "mid", "bot": the panel's centre y (the bottom row kept on screen).
-  static float rowY(const std::string& row);
+  // "top", "midtop", "mid", "bot": the panel's centre y in this stage's frame (the bottom row
+  // kept on screen as the stage is drawn now).
+  float rowY(const std::string& row) const;
   // Where the hand cursor rests near the right end of the bottom panel.
-  static std::pair<float, float> handCursorRest(float insetFromRight);
+  std::pair<float, float> handCursorRest(float insetFromRight) const;
   bool wasRemoved() const { return removed_; }
   bool touchHandlerOn() const { return touchOn_; }
   // The delayed steps pending, by key.

@@ -54,6 +54,7 @@ void DiAbouttobrin::create(plat::Group& view) {
     g->x = 10;
     g->y = a.platform.device.insetTop;
   }
+  if (StatusBar* s = statusBar.get()) s->fitToVisibleArea();
 }
 
 Button* DiAbouttobrin::addStripButton(const Record& r, const std::string& base, const std::string& id,

@@ -60,6 +60,7 @@ void DiPrivacy::create(plat::Group& view) {
     g->x = 10;
     g->y = a.platform.device.insetTop;
   }
+  if (StatusBar* s = statusBar.get()) s->fitToVisibleArea();
 }
 
 Radiobtn* DiPrivacy::addToggle(const char* record, const char* id, const char* pref) {

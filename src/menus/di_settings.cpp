@@ -92,6 +92,7 @@ void DiSettings::create(plat::Group& view) {
         [this](const plat::KeyEvent& e) { return onBackKeyEvent(e); }, watch());
   if (a.syncMgr) a.syncMgr->setActiveScreenObject(this);
   iPhoneXDimensions();
+  if (StatusBar* s = statusBar.get()) s->fitToVisibleArea();
   fitPanelToScreen();
 }
 

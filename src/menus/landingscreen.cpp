@@ -126,6 +126,7 @@ void Landingscreen::create(plat::Group& view) {
 
   // 11.
   iPhoneXDimensions();
+  if (StatusBar* s = statusBar.get()) s->fitToVisibleArea();
 }
 
 Button* Landingscreen::addMenuButton(const char* record, const char* id, float left, float top,

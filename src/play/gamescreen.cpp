@@ -122,6 +122,7 @@ void Gamescreen::create(plat::Group& view) {
   if (a.adMgr) a.adMgr->setParentDisplayGroup(this);
   if (a.syncMgr && !leaving_) a.syncMgr->setActiveScreenObject(this);
   applyNotch();
+  if (StatusBar* s = statusBar()) s->fitToVisibleArea();
 }
 
 void Gamescreen::buildBackground(plat::Group& into) {

@@ -122,7 +122,6 @@ StatusBar* StatusBar::create(plat::Group* parent, StatusBarParent screen, const 
     const Record& r = L.at("statuscoindisplay");
     plat::Group* g = st.newGroup(bar);
     g->name = "coindisplay";
-    g->x = float(C.actualW) - float(r.numOr("rightinset", 8)) - float(r.num("width")) / 2;
     g->y = float(r.num("y"));
     bar->coinDisplay = g;
     bar->coinBkg = addImage(g, r, 0, 0);
@@ -134,7 +133,6 @@ StatusBar* StatusBar::create(plat::Group* parent, StatusBarParent screen, const 
     const Record& r = L.at("statusleveldisplay");
     plat::Group* g = st.newGroup(bar);
     g->name = "leveldisplay";
-    g->x = centreX + bar->specialOffsetX;
     g->y = float(r.num("y"));
     bar->levelDisplay = g;
     bar->levelBkg = addImage(g, r, 0, 0);
@@ -145,25 +143,54 @@ StatusBar* StatusBar::create(plat::Group* parent, StatusBarParent screen, const 
 
   // 6. The badge left of the coin display; the level display moves left of the badge.
   if (puzzleType) {
-    // Left of the whole coin display: its coin stands out of its background on the left.
-    plat::Group* coinG = bar->coinDisplay.get();
-    const float coinLeft = coinG->x + coinG->childBounds().xMin;
     plat::Group* g = st.newGroup(bar);
     g->name = "typedisplay";
-    g->x = coinLeft - kGap - kBadgeW / 2;
-    g->y = coinG->y;
+    g->y = bar->coinDisplay->y;
     bar->typeDisplay = g;
     bar->typeBadge = centred(st.newImage(g, badgePath(*puzzleType), kBadgeW, kBadgeH));
-    const float levelHalf = float(L.at("statusleveldisplay").num("width")) / 2;
-    bar->levelDisplay->x = g->x - kBadgeW / 2 - kGap - levelHalf;
   }
-  bar->levelX_ = bar->levelDisplay->x;
-  bar->layOutLevelDisplay();
+  bar->placeRightEnd(float(C.actualW));
 
   // 7.-8. The numbers, then the mode found.
   bar->displayInfo();
   if (wasTopLeft) uienv::setGlobalAnchorPoints("topleft");
   return bar;
+}
+
+void StatusBar::placeRightEnd(float right) {
+  const ConstantsHolder& C = uienv::Constants();
+  const auto& L = C.landing;
+  plat::Group* coinG = coinDisplay.get();
+  plat::Group* levelG = levelDisplay.get();
+  if (!coinG || !levelG) return;
+  const Record& r = L.at("statuscoindisplay");
+  coinG->x = right - float(r.numOr("rightinset", 8)) - float(r.num("width")) / 2;
+  levelX_ = float(C.contentW) / 2 - float(C.centerOffsetX) + specialOffsetX;
+  if (plat::Group* g = typeDisplay.get()) {
+    // Left of the whole coin display: its coin stands out of its background on the left.
+    g->x = coinG->x + coinG->childBounds().xMin - kGap - kBadgeW / 2;
+    g->y = coinG->y;
+    levelX_ = g->x - kBadgeW / 2 - kGap - float(L.at("statusleveldisplay").num("width")) / 2;
+  }
+  layOutLevelDisplay();
+}
+
+void StatusBar::fitToVisibleArea() {
+  const auto inv = stageTransform().inverse();
+  if (!inv) return;
+  const ConstantsHolder& C = uienv::Constants();
+  float left = 0, right = 0, y = 0;
+  inv->apply(0, 0, left, y);
+  inv->apply(float(C.actualW), 0, right, y);
+  placeRightEnd(right);
+  // The background spans the visible width whatever the bar's scale and place.
+  if (plat::Image* bg = bkgbar.get()) {
+    const float w = bg->width();
+    if (w > 0 && (bg->x - w / 2 > left || bg->x + w / 2 < right)) {
+      bg->x = (left + right) / 2;
+      bg->xScale = std::max(1.f, (right - left) / w);
+    }
+  }
 }
 
 void StatusBar::insertThisBackButton(Button* button) {

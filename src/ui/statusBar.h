@@ -72,6 +72,11 @@ class StatusBar : public plat::Group {
   void killHandCursor();
   // Frees the bar's parts; the owner then removes the bar's group itself.
   void remove();
+  // Moves the coin display (with the badge and the level display) to the right end of the
+  // visible area as the bar is drawn now, and widens the background to cover it. A screen that
+  // scales the bar (the notch layouts) calls it after scaling; on a bar drawn at full size at
+  // the screen's left edge it changes nothing.
+  void fitToVisibleArea();
 
   // The level text for a progress: the completed count + 1, or, once the count reaches the
   // list's length (or passes it), the length itself; "*SKP" while a skipped puzzle is played.
@@ -83,6 +88,8 @@ class StatusBar : public plat::Group {
   // narrow bar it starts at the back button's right edge or ends at the left edge of the badge
   // (or the coin display), and when the room between them is still too small it shrinks to fit.
   void layOutLevelDisplay();
+  // Coin display, badge and level display for a visible right end at `right` in the bar's frame.
+  void placeRightEnd(float right);
 
   float levelX_ = 0;                // the arrangement's centre of the level display
   plat::Ref<Button> insertedBack_;  // a menu's own back button

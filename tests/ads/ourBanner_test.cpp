@@ -15,6 +15,8 @@
 #include "ads/ourads_fixture.h"
 #include "frame/constantsHolder.h"
 #include "platform/display/stage.h"
+#include "platform/platform.h"
+#include "platform/services/ad_network.h"
 #include "platform/system/outbox.h"
 #include "ui/button_ui.h"
 #include "ui/ui.h"
@@ -253,6 +255,23 @@ TEST_P(OwnBannerOnScreens, TheEndOfAPuzzleShowsItAtTheBottomOfTheVisibleArea) {
   f.frames(1);
   EXPECT_TRUE(nodes("ourAd").empty());
   EXPECT_EQ(a().adMgr->adShowing, "none");
+}
+
+// A network's banner in the same game scene keeps to the same safe area: on a notched phone it
+// stands above the bottom inset, as a network's banner view does, not under the home bar.
+TEST_P(OwnBannerOnScreens, ANetworksBannerStandsAtTheBottomOfTheSafeArea) {
+  quiet();
+  ASSERT_NE(enter(), nullptr);
+  plat::StandInAdClient& c = *f.ctx().adNetworks.standIn("admob");
+  c.setLoaded("banner", true);
+  c.show({"banner", "", std::nullopt, "bottom"});
+  f.advance(100);
+  const auto banners = nodes("testad_banner");
+  ASSERT_EQ(banners.size(), 1u);
+  const plat::Bounds b = banners[0].bounds(), safe = safeArea(), visible = visibleArea();
+  EXPECT_TRUE(inside(b, safe));
+  EXPECT_NEAR(b.yMax, safe.yMax, 0.5);
+  EXPECT_NEAR(b.width(), visible.width(), 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, OwnBannerOnScreens, ::testing::ValuesIn(ourads::kScreens),

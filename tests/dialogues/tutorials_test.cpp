@@ -249,7 +249,7 @@ class TutorialScripts : public TutorialSeams {
       if (p->moving) continue;
       seen.insert(name);
       EXPECT_NEAR((b.xMin + b.xMax) / 2, std::floor(C.actualW / 2.f), 0.5) << name;
-      EXPECT_NEAR((b.yMin + b.yMax) / 2, qp::TutorialStage::rowY(rows.at(name)), 0.5) << name;
+      EXPECT_NEAR((b.yMin + b.yMax) / 2, t->rowY(rows.at(name)), 0.5) << name;
       EXPECT_GE(b.yMin, 0.f) << name;
       EXPECT_LE(b.yMax, float(C.actualH)) << name;
       for (const auto& [an, arrow] : p->arrows) EXPECT_EQ(arrow.img->alpha, 1.f) << name << an;
@@ -295,7 +295,7 @@ TEST_F(TutorialScripts, HeatWavePanelsSlideOnTheirRowsAndTheScriptRunsToItsEnd) 
   EXPECT_NEAR(t->panel("panel1")->alpha, 0.3f, 0.03);
   advance(650);
   EXPECT_NEAR(t->panel("panel1")->alpha, 1.f, 0.03);
-  const auto [rx, ry] = qp::TutorialStage::handCursorRest(60);
+  const auto [rx, ry] = t->handCursorRest(60);
   EXPECT_EQ(t->handCursor->circleBaseXY().x, rx);
   EXPECT_EQ(t->handCursor->circleBaseXY().y, ry);
 

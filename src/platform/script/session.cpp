@@ -41,6 +41,7 @@ Session::Session(const LaunchOptions& launch, DisplayBackend* backend, Audio& au
   adNetworks_ = std::make_unique<AdNetworks>(rt, platform_->stage, *connection_, settings_);
   adNetworks_->setAudio(&audio);
   adNetworks_->setInput(&platform_->input);
+  adNetworks_->setDevice(&platform_->device);
   context_ = std::unique_ptr<AppContext>(new AppContext{*platform_, audio, *alerts_, settings_, launch_,
                                                         *http_, *cloud_, *analytics_, *notifications_, *apps_,
                                                         *connection_, *adNetworks_});

@@ -7,6 +7,7 @@
 #include "platform/display/stage.h"
 #include "platform/input/input.h"
 #include "platform/services/connection.h"
+#include "platform/system/device.h"
 #include "platform/system/log.h"
 #include "platform/system/settings.h"
 #include "platform/video/video.h"
@@ -399,7 +400,8 @@ void StandInAdClient::buildView(const std::string& kind, const std::string& plac
   if (kind == "banner") {
     g->name = "testad_banner";
     g->x = w / 2;
-    g->y = h - kBannerH / 2;
+    // Above the bottom inset (a notched phone's home bar), where a network's banner view sits.
+    g->y = h - (device_ ? std::max(0.f, device_->insetBottom) : 0.f) - kBannerH / 2;
     centred(stage_.newImage(g, kBannerArt, w, kBannerH));
     Text* t = centred(stage_.newText(g, label, 0, -16, labelStyle(26, {1, 1, 1, 1})));
     t->name = "testad_label";
@@ -557,6 +559,7 @@ StandInAdClient* AdNetworks::standIn(std::string_view network) {
   std::string clip = kClip;
   if (auto v = settings_.getString(base + "video")) clip = *v;
   c->setInput(input_);
+  c->setDevice(device_);
   if (playerFactory_) {
     c->setRewardedPlayer(playerFactory_);
   } else {
@@ -580,6 +583,11 @@ std::vector<StandInAdClient*> AdNetworks::made() const {
 void AdNetworks::setInput(Input* input) {
   input_ = input;
   for (auto& [name, c] : clients_) c->setInput(input);
+}
+
+void AdNetworks::setDevice(const DeviceProfile* device) {
+  device_ = device;
+  for (auto& [name, c] : clients_) c->setDevice(device);
 }
 
 void AdNetworks::setRewardedPlayer(RewardedPlayerFactory f) {

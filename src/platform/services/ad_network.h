@@ -42,6 +42,7 @@ class Group;
 class Input;
 class Settings;
 class Stage;
+struct DeviceProfile;
 
 // One event of a client, in its network's words.
 struct AdEvent {
@@ -145,6 +146,8 @@ class StandInAdClient : public AdNetworkClient {
   void setRewardedPlayer(RewardedPlayerFactory f) { playerFactory_ = std::move(f); }
   // The back key while a full-screen ad shows (null: none taken).
   void setInput(Input* input) { input_ = input; }
+  // The device whose safe area a banner keeps to, as a network's banner view does (null: none).
+  void setDevice(const DeviceProfile* device) { device_ = device; }
   // Delivers the event to the listener at loop time atMs (at the next frame when that has passed).
   void inject(AdEvent e, double atMs);
   // Marks a kind loaded (or not) at once, without an event.
@@ -191,6 +194,7 @@ class StandInAdClient : public AdNetworkClient {
   std::vector<AdCall> calls_;
   RewardedPlayerFactory playerFactory_;
   Input* input_ = nullptr;
+  const DeviceProfile* device_ = nullptr;
   LifeToken life_;
 };
 
@@ -216,6 +220,8 @@ class AdNetworks {
   void setAudio(Audio* audio) { audio_ = audio; }
   // The back key the full-screen ads take; it must outlive the clients.
   void setInput(Input* input);
+  // The device whose safe area the banners keep to; it must outlive the clients.
+  void setDevice(const DeviceProfile* device);
 
  private:
   Runtime& rt_;
@@ -224,6 +230,7 @@ class AdNetworks {
   const Settings& settings_;
   Audio* audio_ = nullptr;
   Input* input_ = nullptr;
+  const DeviceProfile* device_ = nullptr;
   RewardedPlayerFactory playerFactory_;
   std::map<std::string, std::unique_ptr<StandInAdClient>, std::less<>> clients_;
 };
