@@ -128,7 +128,6 @@ DiEndgame* DiEndgame::create(const std::string& name, GameDialogueHostRef gameSc
     row->x = -std::floor(float(C.viewW) / 2) + cx;
     row->y = n == 2 ? -300.f + float(i - 1) * 90 : -340.f + float(i - 1) * 70;
     row->answerCompleted(word);
-    row->beginAnimateLetters();
   }
   if (uienv::anchorMode() != "center") uienv::setGlobalAnchorPoints("center");
 
@@ -142,6 +141,13 @@ DiEndgame* DiEndgame::create(const std::string& name, GameDialogueHostRef gameSc
   }
   GBL.set("replayingTutorial", false);
   if (notch) d->xScale = d->yScale = 0.82f;
+  // Drawn at the dialogue's scale over the scene's, a long answer could run past the sides.
+  // The celebration starts once they fit.
+  for (int i = 0; i < g->numChildren(); ++i)
+    if (auto* row = dynamic_cast<OneAnswer*>(g->child(i))) {
+      row->fitWithin(OneAnswer::roomIn(row->stageTransform()));
+      row->beginAnimateLetters();
+    }
   return d;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/script/session.h"
 #include "platform/system/alerts.h"
 #include "platform/system/log.h"
+#include "play/gamescreen.h"
 #include "play/oneAnswer.h"
 #include "play/xml_parse.h"
 #include "ui/ui.h"
@@ -127,12 +128,16 @@ void AnswerGroup::placeAnswerHolders() {
     pitch -= 4;
   }
   y = float(start);
+  // The scene draws its board smaller on a notched screen.
+  const float drawScale = notch ? Gamescreen::kNotchScale : 1.f;
   rows_.clear();
   for (int i = 1; i <= n; ++i) {
     OneAnswer* r =
         OneAnswer::create(this, i, int(answerArray_[std::size_t(i - 1)].size()), this, true, n, puzzleType_);
     r->x = float(rec.numOr("locx", 0));
     r->y = float(double(i - 1) * pitch);
+    // A long answer on a narrow screen would run past its sides.
+    r->fitWithin(OneAnswer::roomAtScale(drawScale));
     rows_.emplace_back(r);
   }
 }

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "frame/app.h"
 #include "frame/arrayUtils.h"
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
 #include "platform/display/stage.h"
+#include "platform/platform.h"
 #include "platform/runtime/runtime.h"
 #include "platform/system/log.h"
 #include "ui/uiEnv.h"
@@ -73,8 +75,8 @@ void OneAnswer::createAnswerLetterObjects() {
 
   // 3. The row's width, with the hyphen's slot on row 1 of a hyphenated puzzle.
   const bool withHyphen = row_ == 1 && puzzleType_ == "hy";
-  const float rowW = (withHyphen ? float(answerLength_) : float(answerLength_ - 1)) * spacex_ + boxW_;
-  x0_ = std::floor(float(C.viewW) / 2) - std::floor(rowW / 2);
+  rowW_ = (withHyphen ? float(answerLength_) : float(answerLength_ - 1)) * spacex_ + boxW_;
+  x0_ = std::floor(float(C.viewW) / 2) - std::floor(rowW_ / 2);
   // The boxes sit in the middle of the bar (or where it would be).
   beginY_ = float(bars.numOr("y", 82)) + shift + std::floor(barH / 2);
 
@@ -105,7 +107,7 @@ void OneAnswer::createAnswerLetterObjects() {
   if (withHyphen) {
     plat::Group* g = st.newGroup(this);
     g->name = "hyphen";
-    g->x = x0_ + float(answerLength_) * spacex_ + std::floor(boxW_ / 2);
+    g->x = slotCentreX(answerLength_ + 1);
     g->y = beginY_;
     plat::Image* bkg = st.newImage(g, box.str("hyphen"), boxW_, boxH_);
     bkg->anchorX = bkg->anchorY = 0.5f;
@@ -114,8 +116,65 @@ void OneAnswer::createAnswerLetterObjects() {
   }
 }
 
+float OneAnswer::slotCentreX(int j) const {
+  const float built = x0_ + float(j - 1) * spacex_ + std::floor(boxW_ / 2);
+  if (fit_ == 1) return built;
+  // Shrunk about the middle of the row as built, which is its centre line.
+  const float mid = x0_ + rowW_ / 2;
+  return mid + (built - mid) * fit_;
+}
+
 float OneAnswer::boxCentreX(int j) const {
-  return x0_ + float(j - 1) * spacex_ + std::floor(boxW_ / 2);
+  return slotCentreX(j);
+}
+
+void OneAnswer::fitWithin(float room) {
+  if (removed() || rowW_ <= 0) return;
+  const float fit = rowW_ <= room || room <= 0 ? 1.f : room / rowW_;
+  if (fit == fit_) return;
+  fit_ = fit;
+  // Boxes and spacing shrink alike: neighbours still share only their rim.
+  for (int j = 1; j <= int(boxes_.size()); ++j)
+    if (plat::Group* g = boxes_[std::size_t(j - 1)].group.get()) {
+      g->x = slotCentreX(j);
+      g->xScale = g->yScale = fit_;
+    }
+  if (plat::Group* h = hyphen_.get()) {
+    h->x = slotCentreX(answerLength_ + 1);
+    h->xScale = h->yScale = fit_;
+  }
+}
+
+namespace {
+
+// The safe part of the visible width, in content units.
+void safeSpan(float& left, float& right) {
+  left = 0;
+  right = float(uienv::Constants().actualW);
+  if (!hasApp()) return;
+  const plat::DeviceProfile& d = app().platform.device;
+  left = std::max(0.f, d.insetLeft);
+  right -= std::max(0.f, d.insetRight);
+}
+
+}  // namespace
+
+float OneAnswer::roomAtScale(float scale) {
+  float left = 0, right = 0;
+  safeSpan(left, right);
+  if (scale <= 0) return 0;
+  return std::max(0.f, right - left - 2 * kScreenMargin) / scale;
+}
+
+float OneAnswer::roomIn(const plat::Affine& frameToStage) {
+  float left = 0, right = 0;
+  safeSpan(left, right);
+  const float scale = frameToStage.a;
+  if (scale <= 0) return 0;
+  float mid = 0, unused = 0;
+  frameToStage.apply(std::floor(float(uienv::Constants().viewW) / 2), 0, mid, unused);
+  const float half = std::min(mid - left, right - mid) - kScreenMargin;
+  return std::max(0.f, 2 * half) / scale;
 }
 
 plat::Group* OneAnswer::box(int j) const {
@@ -187,8 +246,8 @@ void OneAnswer::pulse(plat::Group* g, double delay) {
   p.time = kPulseUp;
   p.delay = delay;
   p.easing = plat::Easing::OutQuad;
-  p.xScale = 1.4;
-  p.yScale = 1.4;
+  p.xScale = 1.4 * fit_;
+  p.yScale = 1.4 * fit_;
   p.y = double(beginY_) + 20.0 * d;
   // A tween runs only while its box lives, and a box only inside its row.
   p.onComplete = [this, g, self = watch()] {
@@ -201,8 +260,8 @@ void OneAnswer::finishScaleUp(plat::Group* g) {
   plat::TweenParams p;
   p.time = kPulseDown;
   p.easing = plat::Easing::InQuad;
-  p.xScale = 1;
-  p.yScale = 1;
+  p.xScale = fit_;
+  p.yScale = fit_;
   p.y = beginY_;
   p.onComplete = [this, g, self = watch()] {
     if (self.alive() && celebrating_) finishScaleDown(g);

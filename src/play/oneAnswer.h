@@ -17,6 +17,10 @@
 // Layout, in the row's own frame: the boxes are centred on x = floor(viewW / 2) (the hyphen
 // slot included), the bar at (answerbars.x, answerbars.y) and the boxes on it, all 20 lower
 // when the puzzle has exactly two answers. A box is a group whose origin is its centre.
+//
+// A row wider than the room its owner gives it (fitWithin) is drawn smaller: boxes, spacing and
+// letters shrink together about the centre line, so the boxes keep the rim they share. A row
+// that fits keeps exactly the layout above.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +39,8 @@ class OneAnswer : public plat::Group {
   // The celebration's rhythm (ms).
   static constexpr double kPulseStagger = 220, kRowStagger = 1200;
   static constexpr double kPulseUp = 200, kPulseDown = 120, kPulseRest = 2500;
+  // Clear space left between a fitted row and each side of the screen, in content units.
+  static constexpr float kScreenMargin = 8;
 
   explicit OneAnswer(plat::Stage* s) : plat::Group(s) {}
 
@@ -63,6 +69,15 @@ class OneAnswer : public plat::Group {
   // hyphen box, the bar and the row itself.
   void remove();
 
+  // Fits the row into room units of its own frame: a row no wider leaves its layout as it is;
+  // a wider one shrinks about its centre line until it spans room. Call before the celebration.
+  void fitWithin(float room);
+  // The room of a row whose frame is drawn at scale with its centre line on the middle of the
+  // screen: the visible width less the safe-area insets and kScreenMargin on each side.
+  static float roomAtScale(float scale);
+  // The same for a frame drawn by frameToStage, from the centre line to the nearer side.
+  static float roomIn(const plat::Affine& frameToStage);
+
   // ---- state
   int row() const { return row_; }
   int answerLength() const { return answerLength_; }
@@ -78,8 +93,12 @@ class OneAnswer : public plat::Group {
   plat::Image* hiliteBar() const { return hiliteBar_.get(); }
   // The boxes' resting y.
   float beginY() const { return beginY_; }
-  // The x of the boxes' common centre line (floor(viewW / 2)) and of box j's centre.
+  // The x of box j's centre.
   float boxCentreX(int j) const;
+  // From the left edge of the first box to the right edge of the last slot (the hyphen's
+  // included), as built; and the scale fitWithin gave the row (1 when it fits).
+  float naturalWidth() const { return rowW_; }
+  float fitScale() const { return fit_; }
 
   bool verbose = false;
 
@@ -90,6 +109,8 @@ class OneAnswer : public plat::Group {
     plat::Ref<plat::Text> txtobj;
   };
   void createAnswerLetterObjects();
+  // The centre of slot j (the hyphen's is answerLength + 1), fitted.
+  float slotCentreX(int j) const;
   void showWord(const std::string& word, bool animate);
   void pulse(plat::Group* g, double delay);
   void finishScaleUp(plat::Group* g);
@@ -108,6 +129,8 @@ class OneAnswer : public plat::Group {
   plat::Ref<plat::Image> hiliteBar_;
   float beginY_ = 0;
   float x0_ = 0;
+  float rowW_ = 0;
+  float fit_ = 1;
   float boxW_ = 48, boxH_ = 48, spacex_ = 45;
   bool celebrating_ = false;
 };

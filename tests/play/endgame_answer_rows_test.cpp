@@ -11,6 +11,7 @@
 #include "frame/globalHolder.h"
 #include "frame/prefMgr.h"
 #include "play/answerGroup.h"
+#include "play/end_rows_fixture.h"
 #include "play/gamescreen_fixture.h"
 #include "play/oneAnswer.h"
 
@@ -19,13 +20,7 @@ namespace {
 constexpr int kLevel = 17;  // "T-SHIRT": answers "T" and "SHIRT", type "hy"
 constexpr float kBoxW = 48, kStep = 45;
 
-// The drawn boxes of a row, left to right: its letters' wells, then the hyphen box.
-std::vector<plat::Bounds> drawnBoxes(const qp::OneAnswer& row) {
-  std::vector<plat::Bounds> out;
-  for (int j = 1; j <= row.answerLength(); ++j) out.push_back(row.box(j)->child(0)->stageBounds());
-  if (plat::Group* h = row.hyphen()) out.push_back(h->child(0)->stageBounds());
-  return out;
-}
+using qptest::drawnBoxes;
 
 // Between two pulses of its celebration: every box of the row at its own size and place.
 bool atRest(const qp::OneAnswer& row) {
@@ -37,13 +32,11 @@ bool atRest(const qp::OneAnswer& row) {
   return true;
 }
 
-class HyphenatedEndRows : public qptest::GameSceneTest, public ::testing::WithParamInterface<bool> {};
+class HyphenatedEndRows : public qptest::EndRowsTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(HyphenatedEndRows, DrawTheBoardsLayoutWithTheHyphenOneStepOn) {
   const bool notch = GetParam();
-  // No streak panel or offer takes the rows away while they are measured.
-  noEndOfPuzzlePrompts();
-  a().prefObject->setPref("tobrinAppearAtGameEnd", 99);
+  keepEndRowsShown();
   quiet();
   completeUpTo(kLevel - 1);
   a().GBL->set("iPhoneX", notch ? "true" : "false");
@@ -55,11 +48,7 @@ TEST_P(HyphenatedEndRows, DrawTheBoardsLayoutWithTheHyphenOneStepOn) {
   std::vector<std::vector<plat::Bounds>> board;
   for (int i = 1; i <= 2; ++i) board.push_back(drawnBoxes(*s->answerGroup()->row(i)));
 
-  ASSERT_TRUE(solve());
-  f.advance(100);
-  auto name = s->returnDialogueNameBeginsWith("gameend_");
-  ASSERT_TRUE(name);
-  auto* d = s->registry.findAs<qp::DiEndgame>(*name);
+  qp::DiEndgame* d = solveToEndDialogue(*s);
   ASSERT_NE(d, nullptr);
 
   for (int i = 1; i <= 2; ++i) {
