@@ -220,7 +220,8 @@ void AnswerGroup::resetReCenterAnswerGroup() {
   plat::Group* wg = activeAnswerGroup_.get();
   if (!wg) return;
   const std::size_t n = activeAnswerObjects_.size();
-  const double w = uienv::Constants().game.at("activeanswerletterspt").numOr("width", 64);
+  const Record& word = uienv::Constants().game.at("activeanswerletterspt");
+  const double w = word.numOr("width", 64);
   const std::size_t t = tableIndex(n);
   double width = 0;
   for (std::size_t k = 0; k < n; ++k) {
@@ -231,7 +232,23 @@ void AnswerGroup::resetReCenterAnswerGroup() {
     b->xScale = b->yScale = float(kActiveAnsScaleA[t]);
   }
   if (n > 0) width = double(n - 1) * kActiveAnsSpacingA[t] + w * kActiveAnsScaleA[t];
-  wg->x = std::floor(float(uienv::Constants().actualW) / 2) - std::floor(float(width) / 2);
+  const float mid = std::floor(float(uienv::Constants().actualW) / 2);
+  // A long word on a narrow screen shrinks about the centre line, as a whole, until it fits.
+  activeFit_ = 1;
+  if (n > 0) {
+    const float room = OneAnswer::roomAbout(stageTransform(), mid);
+    if (room > 0 && float(width) > room) activeFit_ = room / float(width);
+  }
+  wg->xScale = wg->yScale = activeFit_;
+  if (activeFit_ == 1) {
+    wg->x = mid - std::floor(float(width) / 2);
+    wg->y = float(activeWordY());
+  } else {
+    // Its middle stays at the height of the unshrunk word's.
+    const double height = word.numOr("height", 64) * kActiveAnsScaleA[t];
+    wg->x = mid - float(width) * activeFit_ / 2;
+    wg->y = float(activeWordY() + height * (1 - activeFit_) / 2);
+  }
 }
 
 void AnswerGroup::removeActiveAnswerBackground() {
@@ -256,9 +273,14 @@ void AnswerGroup::makeActiveAnswerBackground() {
       uienv::stage().newImage(this, rec.str("base") + std::to_string(std::min<std::size_t>(n, 16)) + ".png",
                               float(rec.numOr("width", 640)), float(rec.numOr("height", 64)));
   bkg->anchorX = bkg->anchorY = 0.5f;
-  bkg->xScale = bkg->yScale = float(kActiveBkgScaleA[t]);
-  bkg->x = wg->x + std::floor(float(width) / 2);
-  bkg->y = wg->y + std::floor(float(0.45 * height));
+  bkg->xScale = bkg->yScale = float(kActiveBkgScaleA[t]) * activeFit_;
+  if (activeFit_ == 1) {
+    bkg->x = wg->x + std::floor(float(width) / 2);
+    bkg->y = wg->y + std::floor(float(0.45 * height));
+  } else {
+    bkg->x = wg->x + float(width) * activeFit_ / 2;
+    bkg->y = wg->y + float(0.45 * height) * activeFit_;
+  }
   bkg->name = "activeanswerbkg";
   bkg->toBack();
   activeanswerbkg_ = bkg;
@@ -303,9 +325,12 @@ LetterTypedResult AnswerGroup::newLetterTyped(const std::string& tileName, const
   // 6. Where the new letter stands in the scene's frame.
   r.result = result;
   r.name = letterName;
-  r.x = double(b->x) + double(activeAnswerGroup_->x) + double(x);
-  r.y = double(y) + double(activeAnswerGroup_->y) + double(b->y);
-  r.scale = kActiveAnsScaleA[tableIndex(activeAnswerObjects_.size())];
+  // Letters fly to where they will be drawn, the fit included.
+  const double fit = activeFit_;
+  r.x = double(b->x) * fit + double(activeAnswerGroup_->x) + double(x);
+  r.y = double(y) + double(activeAnswerGroup_->y) + double(b->y) * fit;
+  r.scale = kActiveAnsScaleA[tableIndex(activeAnswerObjects_.size())] * fit;
+  r.fit = fit;
   return r;
 }
 
@@ -372,9 +397,10 @@ void AnswerGroup::removeLetterAt(std::size_t k, bool tellBoard) {
   const std::string tileName = activeAnswerCameFrom_[k];
   double px = 0, py = 0, scale = 1;
   if (Button* b = activeAnswerObjects_[k].get()) {
-    px = double(b->x) + double(activeAnswerGroup_ ? activeAnswerGroup_->x : 0) + double(x);
-    py = double(b->y) + double(activeAnswerGroup_ ? activeAnswerGroup_->y : 0) + double(y);
-    scale = b->xScale;
+    const double fit = activeFit_;
+    px = double(b->x) * fit + double(activeAnswerGroup_ ? activeAnswerGroup_->x : 0) + double(x);
+    py = double(b->y) * fit + double(activeAnswerGroup_ ? activeAnswerGroup_->y : 0) + double(y);
+    scale = b->xScale * fit;
     b->removeSelf();
   }
   activeAnswerString_ = deleteCharAtThisPosition(activeAnswerString_, int(k) + 1);

@@ -99,6 +99,7 @@ struct LetterTypedResult {
   std::string name;     // the new word letter ("let_" + n); empty with "TOOLONG"
   double x = 0, y = 0;  // its top-left corner in the game scene's frame
   double scale = 1;     // its scale: it is activeanswerletterspt.width x scale wide
+  double fit = 1;       // the word's fit to the screen, in scale (1 where it fits)
 };
 
 class AnswerGroup : public plat::Group, public FlyLetterTarget {
@@ -203,6 +204,9 @@ class AnswerGroup : public plat::Group, public FlyLetterTarget {
   Button* activeLetter(const std::string& letterName) const;
   plat::Group* activeAnswerGroup() const { return activeAnswerGroup_.get(); }
   plat::Image* activeanswerbkg() const { return activeanswerbkg_.get(); }
+  // The word in progress, letters and background alike, is drawn this much smaller when it
+  // would run past the screen's safe sides (1 where it fits).
+  float activeWordFit() const { return activeFit_; }
   // Row i (1-based), or null.
   OneAnswer* row(int i) const;
   const BoardHostRef& gameScreenObject() const { return gameScreenObject_; }
@@ -270,6 +274,8 @@ class AnswerGroup : public plat::Group, public FlyLetterTarget {
   int activeAnswerPropNumber_ = 1;
   std::string activeAnswerString_;
   plat::Ref<plat::Image> activeanswerbkg_;
+  // The scale the word in progress is drawn at to stay inside the screen (1 where it fits).
+  float activeFit_ = 1;
 };
 
 }  // namespace qp

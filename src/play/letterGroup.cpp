@@ -401,10 +401,10 @@ std::string LetterGroup::newLetterClicked(const std::string& tileName, const std
     info.letter = letter;
     info.startx = x + t->x;
     info.starty = y + t->y;
-    info.endx = r.x + 40;
-    info.endy = r.y + 40;
+    info.endx = r.x + 40 * r.fit;
+    info.endy = r.y + 40 * r.fit;
     info.startmag = 1;
-    info.endmag = 0.75;
+    info.endmag = 0.75 * r.fit;
     info.duration = 150;
     info.flytype = "straight";
     BoardHost* h = host();

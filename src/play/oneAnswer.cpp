@@ -167,12 +167,16 @@ float OneAnswer::roomAtScale(float scale) {
 }
 
 float OneAnswer::roomIn(const plat::Affine& frameToStage) {
+  return roomAbout(frameToStage, std::floor(float(uienv::Constants().viewW) / 2));
+}
+
+float OneAnswer::roomAbout(const plat::Affine& frameToStage, float midX) {
   float left = 0, right = 0;
   safeSpan(left, right);
   const float scale = frameToStage.a;
   if (scale <= 0) return 0;
   float mid = 0, unused = 0;
-  frameToStage.apply(std::floor(float(uienv::Constants().viewW) / 2), 0, mid, unused);
+  frameToStage.apply(midX, 0, mid, unused);
   const float half = std::min(mid - left, right - mid) - kScreenMargin;
   return std::max(0.f, 2 * half) / scale;
 }

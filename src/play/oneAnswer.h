@@ -77,6 +77,8 @@ class OneAnswer : public plat::Group {
   static float roomAtScale(float scale);
   // The same for a frame drawn by frameToStage, from the centre line to the nearer side.
   static float roomIn(const plat::Affine& frameToStage);
+  // The same about any centre line midX of that frame.
+  static float roomAbout(const plat::Affine& frameToStage, float midX);
 
   // ---- state
   int row() const { return row_; }
