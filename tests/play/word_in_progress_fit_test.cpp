@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "frame/constantsHolder.h"
 #include "frame/globalHolder.h"
 #include "frame/startup.h"
+#include "platform/headless/headless.h"
 #include "play/answerGroup.h"
 #include "play/gamescreen_fixture.h"
 #include "play/letterGroup.h"
@@ -193,6 +195,14 @@ TEST_P(WordInProgressFit, LettersStayOnScreenAndFlyToWhereTheyAreDrawn) {
   EXPECT_NEAR(u, want.u, 0.01f);
   EXPECT_NEAR(v, want.v, 0.01f);
   EXPECT_NEAR(w, want.w, 0.01f) << "lands at the letter's size";
+
+  // To look at: QP_UI_SHOTS=DIR keeps a picture of each case.
+  if (const char* keep = std::getenv("QP_UI_SHOTS")) {
+    plat::headless::OffscreenRenderer r(f.plat(), c.shape.w, c.shape.h);
+    ASSERT_TRUE(r.ok());
+    r.draw();
+    EXPECT_TRUE(r.savePng(std::string(keep) + "/word_" + caseName({c, 0}) + ".png"));
+  }
 }
 
 std::vector<WordCase> allCases() {
