@@ -11,6 +11,8 @@
 #include "platform/display/stage.h"
 #include "platform/system/log.h"
 #include "play/answerGroup.h"
+#include "play/gamescreen.h"
+#include "play/oneAnswer.h"
 #include "ui/handcursor.h"
 #include "ui/ui.h"
 #include "ui/uiEnv.h"
@@ -36,6 +38,13 @@ int actualW() {
   return uienv::Constants().actualW;
 }
 
+// From the left edge of the first cell of c's row to the right edge of its last (c: a first cell).
+float rowExtent(const BoardLayout& L, const BoardCell& c) {
+  const BoardCell* last = &c;
+  while (last + 1 < L.cells.data() + L.cells.size() && (last + 1)->row == c.row) ++last;
+  return last->x + float(L.tileSize) - c.x;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- layout rule
@@ -47,7 +56,7 @@ const BoardCell* BoardLayout::cell(char kind) const {
 }
 
 BoardLayout LetterGroup::computeLayout(int n, const std::vector<std::string>& arrangements, int actualW,
-                                       int topRowY, int kindleOffset) {
+                                       int topRowY, int kindleOffset, float room) {
   BoardLayout L;
   if (n < 1 || n > int(arrangements.size())) return L;
   const std::vector<std::string> rows = split(arrangements[size_t(n - 1)], ',');
@@ -76,6 +85,21 @@ BoardLayout LetterGroup::computeLayout(int n, const std::vector<std::string>& ar
       L.cells.push_back(cell);
     }
   }
+  // Too wide for the room: every row shrinks about its own middle and stays on its line.
+  float widest = 0;
+  for (const BoardCell& c : L.cells)
+    if (c.column == 1) widest = std::max(widest, rowExtent(L, c));
+  if (room > 0 && widest > room) {
+    L.fit = room / widest;
+    const float f = float(L.fit), half = float(L.tileSize) / 2;
+    float mid = 0;
+    for (BoardCell& c : L.cells) {
+      if (c.column == 1) mid = c.x + rowExtent(L, c) / 2;
+      c.x = mid + (c.x - mid) * f;
+      c.y += half * (1 - f);
+    }
+    L.scale *= L.fit;
+  }
   return L;
 }
 
@@ -84,7 +108,10 @@ std::string LetterGroup::tileName(int k) {
 }
 
 BoardLayout LetterGroup::layoutFor(int n) const {
-  return computeLayout(n, arrangeArray_, actualW(), topRowY_, kindleOffset());
+  // Kept inside the safe visible width at the scale the scene draws the board (it may not be
+  // drawn yet when the first layout is made).
+  const float room = OneAnswer::roomAtScale(notched() ? Gamescreen::kNotchScale : 1.f);
+  return computeLayout(n, arrangeArray_, actualW(), topRowY_, kindleOffset(), room);
 }
 
 // ---------------------------------------------------------------- building
@@ -208,6 +235,7 @@ void LetterGroup::placeInitialLetters() {
     return;
   }
   widestRow_ = L.widestRow;
+  boardFit_ = L.fit;
   tiles_.assign(size_t(n), {});
   int k = 0;
   const plat::Watch alive = watch();
@@ -216,7 +244,7 @@ void LetterGroup::placeInitialLetters() {
       ++k;
       const std::string nm = tileName(k);
       LetterSquare* t = LetterSquare::create(this, c.row, c.column, this, alive, letterArray_[size_t(k - 1)],
-                                             nm, c.cellsInRow, k == n, widestRow_);
+                                             nm, c.cellsInRow, k == n, widestRow_, boardFit_);
       t->x = c.x;
       t->y = c.y;
       tiles_[size_t(k - 1)] = t;
@@ -251,7 +279,8 @@ void LetterGroup::setUpButtonPop() {
       kPopDelayMs,
       [this, ends] {
         popTimer_ = 0;
-        const double s = kSizeLookupTable[size_t(std::clamp(widestRow_, 1, 8) - 1)] / double(kImageSize);
+        const double s =
+            kSizeLookupTable[size_t(std::clamp(widestRow_, 1, 8) - 1)] / double(kImageSize) * boardFit_;
         for (const End& e : ends) {
           Button* b = e.b.get();
           if (!b) continue;
@@ -501,6 +530,7 @@ void LetterGroup::arrangeLettersAfterAnswer() {
   const BoardLayout L = layoutFor(int(unusedPropArray_.size()));
   if (!L.cells.empty()) {
     widestRow_ = L.widestRow;
+    boardFit_ = L.fit;
     size_t k = 0;
     for (const BoardCell& c : L.cells) {
       if (c.kind == 'X') {
@@ -526,6 +556,7 @@ void LetterGroup::arrangeLettersSpecificWay(const std::vector<std::string>& name
   const BoardLayout L = layoutFor(int(names.size()));
   if (L.cells.empty()) return;
   widestRow_ = L.widestRow;
+  boardFit_ = L.fit;
   size_t k = 0;
   for (const BoardCell& c : L.cells) {
     if (c.kind == 'X') {

@@ -58,7 +58,8 @@ struct BoardLayout {
   int widestRow = 0;
   double rowStep = 0;
   int tileSize = 0;              // sizeLookupTable[widestRow]
-  double scale = 0;              // tileSize / 64
+  double scale = 0;              // tileSize / 64, times fit
+  double fit = 1;                // the shrink that keeps the widest row inside the room
   std::vector<BoardCell> cells;  // row by row, left to right
   const BoardCell* cell(char kind) const;
 };
@@ -85,9 +86,11 @@ class LetterGroup : public plat::Group, public LetterSquareBoard, public AnswerB
   // `new`: builds the board for the puzzle into parent. host is the scene (weakly held).
   static LetterGroup* create(plat::Group* parent, const PuzzleRecord& puzzle, BoardHostRef host);
 
-  // The layout rule. Empty (no cells) for a count without an arrangement.
+  // The layout rule. Empty (no cells) for a count without an arrangement. With room (> 0), rows
+  // wider than room units shrink, tiles and steps alike, each about its own middle, until the
+  // widest spans room; rows that fit keep their layout.
   static BoardLayout computeLayout(int n, const std::vector<std::string>& arrangements, int actualW,
-                                   int topRowY, int kindleOffset);
+                                   int topRowY, int kindleOffset, float room = 0);
   // The tile name of tile k (1-based): "let_" + three digits.
   static std::string tileName(int k);
   // Checks a saved board record against a board of these letters: every list an array of
@@ -163,6 +166,8 @@ class LetterGroup : public plat::Group, public LetterSquareBoard, public AnswerB
   const ColorizedProps& colorizedProps() const { return colorizedProps_; }
   int topRowY() const { return topRowY_; }
   int widestRow() const { return widestRow_; }
+  // The shrink of the present layout that keeps its widest row on screen (1 where it fits).
+  double boardFit() const { return boardFit_; }
   bool activateAfterAnimate() const { return activateAfterAnimate_; }
   Button* clearAnswerButton() const;
   Button* menuButton() const;
@@ -236,6 +241,7 @@ class LetterGroup : public plat::Group, public LetterSquareBoard, public AnswerB
   std::vector<std::string> arrangeArray_;
   int topRowY_ = 774;
   int widestRow_ = 0;
+  double boardFit_ = 1;
   bool activateAfterAnimate_ = true;
   bool scrambleLook_ = false;
   std::vector<plat::Ref<LetterSquare>> tiles_;  // tile k at k - 1

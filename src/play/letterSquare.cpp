@@ -31,7 +31,7 @@ int LetterSquare::colorDigit(const std::string& colour) {
 
 LetterSquare* LetterSquare::create(plat::Group* parent, int row, int column, LetterSquareBoard* board,
                                    plat::Watch boardWatch, std::string letter, std::string name,
-                                   int ttlColumns, bool isLastLetter, int widestRow) {
+                                   int ttlColumns, bool isLastLetter, int widestRow, double fit) {
   auto* t = uienv::placeNew<LetterSquare>(parent);
   t->board_ = board;
   t->boardWatch_ = std::move(boardWatch);
@@ -43,7 +43,9 @@ LetterSquare* LetterSquare::create(plat::Group* parent, int row, int column, Let
   t->ttlColumns_ = ttlColumns;
   t->isLastLetter_ = isLastLetter;
   const int w = std::clamp(widestRow, 1, int(kSizeLookupTable.size()));
-  t->letterSize_ = kSizeLookupTable[size_t(w - 1)];
+  // A board shrunk to fit a narrow screen draws its tiles smaller too.
+  t->letterSize_ =
+      fit == 1 ? kSizeLookupTable[size_t(w - 1)] : int(std::floor(kSizeLookupTable[size_t(w - 1)] * fit));
 
   const Record& rec = uienv::Constants().game.at("typeletterbkgpt");
   const Numbers& tc = rec.nums("textcolor");

@@ -52,7 +52,7 @@ class LetterSquare : public plat::Group {
   // tile's row, button cells included; widestRow: cells of the longest row (1..8).
   static LetterSquare* create(plat::Group* parent, int row, int column, LetterSquareBoard* board,
                               plat::Watch boardWatch, std::string letter, std::string name, int ttlColumns,
-                              bool isLastLetter, int widestRow);
+                              bool isLastLetter, int widestRow, double fit = 1);
 
   // letterSize := floor(scale * 64), new row and column; then a 450 ms move to (x, y) at the
   // present scale. False (and no move) when the tile already stands there.

@@ -18,6 +18,7 @@
 #include "play/gamescreen_fixture.h"
 #include "play/letterGroup.h"
 #include "play/oneAnswer.h"
+#include "play/screen_shapes.h"
 #include "ui/flyLetter.h"
 #include "ui/ui.h"
 
@@ -28,20 +29,7 @@ constexpr const char* kAnswer = "ABCDEFGHIJKLMNOP";
 // Never an answer at any length: the word stays in progress.
 constexpr const char* kTyped = "BACDEFGHIJKLMNOP";
 
-struct Shape {
-  const char* name;
-  plat::PlatformKind platform;
-  int w, h;
-  float insetTop, insetBottom;
-};
-
-const Shape kShapes[] = {
-    {"Wide", plat::PlatformKind::Android, 576, 768, 0, 0},
-    {"Notch", plat::PlatformKind::Android, 354, 768, 44, 34},
-    {"Narrow300x700", plat::PlatformKind::Android, 300, 700, 0, 0},
-    {"KindleNarrow", plat::PlatformKind::Kindle, 354, 768, 0, 0},
-    {"AppleNotch", plat::PlatformKind::Apple, 354, 768, 44, 34},
-};
+using qptest::ScreenShape;
 
 // Where the flying copy's centre lands on its letter of the wide screen, in the letter's drawn
 // width and height, and its landed width in the letter's.
@@ -55,7 +43,7 @@ const std::map<int, LandingOnWide> kLandingOnWide{{8, {0.694f, 0.652f, 0.833f}},
                                                   {16, {0.962f, 0.903f, 1.154f}}};
 
 struct WordCase {
-  Shape shape;
+  ScreenShape shape;
   int length;
 };
 
@@ -70,15 +58,8 @@ struct LongWordResources : qptest::ResourceCopy {
     writePuzzleFile("ruvud_000" + std::to_string(kLevel) + ".xml",
                     puzzleXml("qx", std::string(kAnswer) + ",QR", letters));
   }
-  qptest::AppFixture::Options optionsFor(const Shape& s) const {
-    qptest::AppFixture::Options o = options();
-    o.device.platform = s.platform;
-    if (s.platform == plat::PlatformKind::Apple) o.device.osVersion = "14.2";
-    o.device.windowW = s.w;
-    o.device.windowH = s.h;
-    o.device.insetTop = s.insetTop;
-    o.device.insetBottom = s.insetBottom;
-    return o;
+  qptest::AppFixture::Options optionsFor(const ScreenShape& s) const {
+    return qptest::withShape(options(), s);
   }
 };
 
@@ -207,7 +188,7 @@ TEST_P(WordInProgressFit, LettersStayOnScreenAndFlyToWhereTheyAreDrawn) {
 
 std::vector<WordCase> allCases() {
   std::vector<WordCase> out;
-  for (const Shape& s : kShapes)
+  for (const ScreenShape& s : qptest::screenShapes())
     for (int n : {8, 10, 12, 14, 16}) out.push_back({s, n});
   return out;
 }
