@@ -18,6 +18,7 @@
 #include "play/end_rows_fixture.h"
 #include "play/gamescreen_fixture.h"
 #include "play/oneAnswer.h"
+#include "play/screen_shapes.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ constexpr int kLevel = 30;
 constexpr float kBoxW = 48, kStep = 45, kRim = kBoxW - kStep;
 constexpr const char* kLongWord = "ABCDEFGHIJKLMNOP";
 
-struct Shape {
-  const char* name;
-  plat::PlatformKind platform;
-  int w, h;
-  float insetTop, insetBottom;
-};
+using Shape = qptest::ScreenShape;
 
 const Shape kWide{"Wide", plat::PlatformKind::Android, 576, 768, 0, 0};
 const Shape kNotch{"Notch", plat::PlatformKind::Android, 354, 768, 44, 34};
@@ -58,16 +54,7 @@ struct LongAnswerResources : qptest::ResourceCopy {
     writePuzzleFile("ruvud_000" + std::to_string(kLevel) + ".xml",
                     puzzleXml(c.hyphen ? "hy" : "qx", word + ",QR", letters));
   }
-  qptest::AppFixture::Options optionsFor(const Shape& s) const {
-    qptest::AppFixture::Options o = options();
-    o.device.platform = s.platform;
-    if (s.platform == plat::PlatformKind::Apple) o.device.osVersion = "14.2";
-    o.device.windowW = s.w;
-    o.device.windowH = s.h;
-    o.device.insetTop = s.insetTop;
-    o.device.insetBottom = s.insetBottom;
-    return o;
-  }
+  qptest::AppFixture::Options optionsFor(const Shape& s) const { return qptest::withShape(options(), s); }
 };
 
 // The slots of a row, left to right, the hyphen box last.
