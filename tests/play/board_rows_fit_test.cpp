@@ -99,7 +99,9 @@ class BoardRowsFit : private LongBoardResources,
       widest = std::max(widest, r.back().xMax - r.front().xMin);
       for (std::size_t j = 0; j < r.size(); ++j) {
         EXPECT_NEAR(r[j].width(), size, 0.5f) << "tiles of one size";
-        if (j >= 2) EXPECT_NEAR(r[j].xMin - r[j - 1].xMin, r[j - 1].xMin - r[j - 2].xMin, 1.01f);
+        if (j >= 2) {
+          EXPECT_NEAR(r[j].xMin - r[j - 1].xMin, r[j - 1].xMin - r[j - 2].xMin, 1.01f);
+        }
       }
     }
     // Shrunk only where the layout as it is would pass the margin, then right to the margin.
