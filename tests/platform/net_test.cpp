@@ -600,9 +600,13 @@ double wallMsSince(std::chrono::steady_clock::time_point t0) {
 }
 
 // Frames as fast as the loop can go (no sleeping between them) until the request has ended.
-double virtualMsUntilEnded(plat::Runtime& runtime, Recorder& rec, double& wallMs) {
+// Both clocks are read before the request starts: starting it (the network library's first load
+// among it) is wall time the pacing counts too.
+double virtualMsUntilEnded(plat::Runtime& runtime, Recorder& rec, double& wallMs,
+                           const std::function<void()>& start) {
   const double v0 = runtime.now();
   const auto w0 = std::chrono::steady_clock::now();
+  start();
   for (int i = 0; i < 1000000 && !rec.ended(); ++i) runtime.advance(16);
   wallMs = wallMsSince(w0);
   return runtime.now() - v0;
@@ -621,9 +625,9 @@ TEST_F(HttpTest, WhileARequestIsInFlightTheVirtualClockKeepsToTheWallClock) {
     Recorder rec;
     RequestOptions opts;
     opts.timeoutMs = c.timeoutMs;
-    http.request(srv.url(c.path), rec.listener(), opts);
     double wall = 0;
-    const double virt = virtualMsUntilEnded(runtime, rec, wall);
+    const double virt =
+        virtualMsUntilEnded(runtime, rec, wall, [&] { http.request(srv.url(c.path), rec.listener(), opts); });
     ASSERT_TRUE(rec.ended());
     EXPECT_EQ(rec.last().isError, c.error);
     // Never ahead of the wall clock by more than the frame that delivers the end...
